@@ -1,0 +1,59 @@
+// console.h: the DOS console.
+//
+// Keys without echo, one at a time, with function and cursor keys as 0 and the PC scan code;
+// output written and flushed at once; the tone; the free memory figure; and the stop signals.
+// When standard input is a terminal it is put in raw mode for the run and restored at exit, on a
+// fatal signal and around the operator's shell. When it is not a terminal every byte is one key,
+// and the end of input means no more keys.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// consoleinit(): sets up the keyboard (raw mode when standard input is a terminal) and arranges
+// for the terminal to be restored at exit and on fatal signals. Safe to call more than once.
+void consoleinit();
+
+// consolesuspend(), consoleresume(): put the terminal back in its normal mode and return it to raw
+// mode, around a program that uses the terminal itself.
+void consolesuspend();
+void consoleresume();
+
+// kbhit(waitms): true if a key is waiting. With waitms > 0 it waits up to that long for one; after
+// the end of a piped input it simply sleeps waitms and returns false.
+bool kbhit(int waitms = 0);
+
+// getch(): reads one key, waiting for it. A function or cursor key gives 0 and, at the next call,
+// its scan code. Returns -1 when no key can come any more (end of piped input).
+int getch();
+
+// cputs(s), cprintf(fmt, ...): console output on standard output, flushed at once, byte for byte.
+void cputs(const char* s);
+void cputs(const std::string& s);
+void cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// eputs(s): the same on the standard error output.
+void eputs(const std::string& s);
+
+// tone(hz, ms): the speaker: the BEL character, then a pause of ms milliseconds.
+void tone(int hz, int ms);
+
+// sleepms(ms): pauses the program.
+void sleepms(int ms);
+
+// coreleft(): the system's available memory in bytes.
+unsigned long coreleft();
+
+// testkeys(keys): for unit tests: from now on the keys come from this text, one byte a key, as
+// from a pipe; when it is used up no more keys come. testkeysleft(): what is not read yet.
+void testkeys(const std::string& keys);
+std::string testkeysleft();
+
+// catchstopsignals(): from now on SIGTERM, SIGINT and SIGHUP only raise a flag, which
+// stoprequested() reads, so the program can end cleanly after its current step.
+void catchstopsignals();
+bool stoprequested();
+
+}  // namespace platform

@@ -1,0 +1,134 @@
+// files.h: DOS file services on Linux.
+//
+// Directory search with DOS wildcard masks, names without regard to case, the attribute bits the
+// programs read (read-only, hidden, archive), the archive mark kept in an extended attribute,
+// text-mode and binary files, and the atomic replacement of a file. Nothing above this layer calls
+// the operating system's file functions directly.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// Attribute bits of a directory entry, with their DOS values.
+constexpr unsigned FA_RDONLY = 0x01;  // the owner may not write the file
+constexpr unsigned FA_HIDDEN = 0x02;  // the name begins with "."
+constexpr unsigned FA_ARCH = 0x20;    // written since its archive mark was set (see below)
+
+// One entry found by a directory search.
+struct FindEntry {
+  std::string name;     // the name as it stands in the directory, any length
+  unsigned attrib = 0;  // FA_ bits
+  int64_t size = 0;     // bytes
+};
+
+// wildmatch(mask, name): 1 if the DOS mask ("*", "?" and plain characters) matches the whole
+// name without regard to ASCII case, else 0. "*.*" matches every name, with or without a dot.
+bool wildmatch(const std::string& mask, const std::string& name);
+
+// A directory search (find first / find next) over one directory for one mask. Only regular
+// files that are not hidden are returned: no directories, no names beginning with ".", no
+// sockets, devices or FIFOs. Entries come in directory order. A directory that cannot be read
+// yields no entries.
+class DirSearch {
+ public:
+  // dir: the directory to search ("" is the root, "." the current one); mask as for wildmatch.
+  DirSearch(const std::string& dir, const std::string& mask);
+  // pathmask: a directory and a mask in one, as "dir/*.TSN"; a mask without "/" searches ".".
+  explicit DirSearch(const std::string& pathmask);
+  ~DirSearch();
+  DirSearch(const DirSearch&) = delete;
+  DirSearch& operator=(const DirSearch&) = delete;
+
+  // Fills `out` with the next matching entry and returns true; false when there are no more.
+  bool next(FindEntry& out);
+
+ private:
+  void open(const std::string& dir, const std::string& mask);
+  void* dir_ = nullptr;  // DIR*
+  std::string dirname_;
+  std::string mask_;
+};
+
+// splitpath(path, dir, name): the directory part ("." when there is none, "/" for the root) and
+// the last name of a path.
+void splitpath(const std::string& path, std::string& dir, std::string& name);
+
+// resolvename(path): the path to use for an existing file named without regard to case. Returns
+// `path` itself when it exists, else the path with its last name replaced by the one entry of the
+// directory that matches it without regard to ASCII case, else `path` unchanged (a file that does
+// not exist is created under the exact name given). When several entries match, the first in
+// directory order is taken.
+std::string resolvename(const std::string& path);
+
+// fileattrib(path, attrib): the FA_ bits of a file, true on success; false if it does not exist.
+bool fileattrib(const std::string& path, unsigned& attrib);
+
+// setarchive(path, on): sets (on) or clears (off) the archive bit. Clearing writes the delivered
+// mark, the file's modification time in nanoseconds and its size, into the extended attribute
+// `user.archive.delivered`; setting removes the mark. A file is "archive set" unless its mark
+// matches its current modification time and size, so writing a file sets the bit by itself.
+// Returns true on success; false when the file is missing or the file system refuses user
+// extended attributes (errno tells which).
+bool setarchive(const std::string& path, bool on);
+
+// removefile(path): deletes a file, its name resolved without regard to case. True on success.
+bool removefile(const std::string& path);
+
+// makedir(path): makes a directory. True on success; false if it exists already or cannot be made.
+bool makedir(const std::string& path);
+
+// isdirectory(path): true if path names a directory.
+bool isdirectory(const std::string& path);
+
+// replacefile(path, data, n): writes n bytes to a temporary file in the same directory, flushes it
+// to disk and renames it over `path`, so the old contents stay whole until the new are complete.
+// Returns true on success; on failure the old file is untouched and the temporary one removed.
+bool replacefile(const std::string& path, const void* data, size_t n);
+
+// An open file in DOS text or binary mode. Text mode turns each "\n" written into "\r\n" and each
+// "\r\n" read back into "\n"; binary mode passes every byte unchanged. Closed when destroyed.
+class File {
+ public:
+  enum Mode { Read, Write, Append, ReadWrite };
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens `path` (its name resolved without regard to case). Returns true on success. Write
+  // truncates or creates, Append creates or appends, ReadWrite opens an existing file.
+  bool open(const std::string& path, Mode mode, bool text);
+  bool isopen() const { return fp_ != nullptr; }
+
+  // Reads up to n bytes; returns the count, 0 at the end of the file or on error.
+  size_t read(void* buf, size_t n);
+  // Reads one byte; returns it (0 to 255) or EOF.
+  int getc();
+  // Reads a line in the manner of fgets: at most n - 1 bytes, up to and including "\n", then a
+  // NUL. Returns false at the end of the file with nothing read.
+  bool gets(char* buf, size_t n);
+
+  // Writes n bytes (with text translation in text mode); returns false on error.
+  bool write(const void* buf, size_t n);
+  bool puts(const std::string& s) { return write(s.data(), s.size()); }
+  // printf-style output of the system's formats; returns false on error.
+  bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+  // Flushes and closes; returns false when a write or the close failed. Safe to call twice.
+  bool close();
+
+ private:
+  std::FILE* fp_ = nullptr;
+  bool text_ = false;
+  bool failed_ = false;
+  int pending_ = EOF;  // a byte read ahead while looking for "\r\n" in text mode
+};
+
+}  // namespace platform

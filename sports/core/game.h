@@ -1,0 +1,160 @@
+// game.h: the game record and the game table.
+//
+// Everything `sports` knows about a game lives in one 266-byte record, which is also the record of
+// the table dump on disk, so its layout is a file format. All games live in one table, `games`,
+// kept in game order (sport rank, day, rotation number) so that lookups can search it by halves.
+// This module holds the record, the sport code table, the order, insertion and lookup, the blank
+// defaults and the date and time comparisons every other module uses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace sports {
+
+using platform::date;
+using platform::time;
+
+constexpr int MAXGAMES = 175;   // capacity of the game table
+constexpr int MAXLINES = 200;   // capacity of the working list `lines`
+constexpr int16_t COOKIE = 19020;  // integrity marker of every record in use
+constexpr int LINESLOTS = 4;    // sportsbook slots in a game record
+
+#pragma pack(push, 1)
+// One side of one betting line.
+struct line {
+  char value[8];  // the line as text, NUL-padded, no terminator when full; first byte 0: no line
+  int16_t flag;   // 32 for a line never set, 42 ('*') once set or changed
+  int32_t when;   // time stamp of the last change of value; 0 for never
+};
+
+// The visiting and home side of one line.
+struct linepair {
+  line visitline;
+  line homeline;
+};
+
+// One game. Fixed-width text fields are NUL-padded and have no terminator when full.
+struct game {
+  char sport[2];          // sport code, no terminator
+  date day;               // the date of the game
+  int16_t visitteam;      // team numbers; 0 is the unknown team
+  int16_t hometeam;
+  int16_t visitscore;
+  int16_t homescore;
+  int16_t status;         // 0 not started, 1-93 in play, 94-99 special and ended states
+  int16_t remain;         // seconds left in the period, -1 for none
+  int16_t ticker;         // 1 when the game has news for the ticker page
+  char visitpitch[16];    // starting pitchers (baseball)
+  char homepitch[16];
+  char visitcpitch[16];   // the pitchers as confirmed
+  char homecpitch[16];
+  int16_t confirmed;      // 1 once the pitchers are reported as confirmed
+  char comment[20];       // short situation text
+  int16_t seq;            // rotation number from the odds file, 0 to 999
+  char box;               // box letter, blank (32) for none
+  char time[5];           // start time text, no terminator when full
+  linepair lines[LINESLOTS];  // current lines of the four sportsbooks
+  linepair openline;      // the opening line
+  int16_t openvisitlineset;
+  int16_t openhomelineset;
+  int32_t when;           // time stamp of the last status change; 0 for never
+  int16_t suppress;       // non-zero keeps the game off the current and coming pages
+  int16_t cookie;         // always COOKIE
+};
+#pragma pack(pop)
+
+static_assert(sizeof(line) == 14);
+static_assert(offsetof(line, value) == 0 && offsetof(line, flag) == 8 && offsetof(line, when) == 10);
+static_assert(sizeof(linepair) == 28);
+static_assert(offsetof(linepair, visitline) == 0 && offsetof(linepair, homeline) == 14);
+static_assert(sizeof(game) == 266);
+static_assert(offsetof(game, sport) == 0);
+static_assert(offsetof(game, day) == 2);
+static_assert(offsetof(game, visitteam) == 6);
+static_assert(offsetof(game, hometeam) == 8);
+static_assert(offsetof(game, visitscore) == 10);
+static_assert(offsetof(game, homescore) == 12);
+static_assert(offsetof(game, status) == 14);
+static_assert(offsetof(game, remain) == 16);
+static_assert(offsetof(game, ticker) == 18);
+static_assert(offsetof(game, visitpitch) == 20);
+static_assert(offsetof(game, homepitch) == 36);
+static_assert(offsetof(game, visitcpitch) == 52);
+static_assert(offsetof(game, homecpitch) == 68);
+static_assert(offsetof(game, confirmed) == 84);
+static_assert(offsetof(game, comment) == 86);
+static_assert(offsetof(game, seq) == 106);
+static_assert(offsetof(game, box) == 108);
+static_assert(offsetof(game, time) == 109);
+static_assert(offsetof(game, lines) == 114);
+static_assert(offsetof(game, openline) == 226);
+static_assert(offsetof(game, openvisitlineset) == 254);
+static_assert(offsetof(game, openhomelineset) == 256);
+static_assert(offsetof(game, when) == 258);
+static_assert(offsetof(game, suppress) == 262);
+static_assert(offsetof(game, cookie) == 264);
+static_assert(offsetof(date, da_year) == 0 && offsetof(date, da_day) == 2 &&
+              offsetof(date, da_mon) == 3);
+
+// One row of the sport code table.
+struct SportCode {
+  const char* code;  // two letters; null in the terminator row
+  const char* name;
+  int16_t autoadd;   // 1 when a score story may create a game that is not in the table
+};
+
+// The sport code table: nine rows and a terminator row with a null code.
+extern const SportCode sportcodes[];
+
+// The game table: MAXGAMES records, zero-filled at start; records 0 to gamecount - 1 are in use.
+extern game* games;
+extern uint16_t gamecount;
+// The current day.
+extern date today;
+// The working list of one page series, and its count.
+extern game* lines[MAXLINES];
+extern uint16_t linecount;
+
+// Comparisons: negative, 0 or positive as the first argument sorts before, with or after the
+// second.
+int16_t datecmp(const date& d1, const date& d2);   // year, month, day
+int16_t timecmp(const time& t1, const time& t2);   // hour, minute, second, hundredths
+int16_t timemincmp(const time& t1, const time& t2);  // hour and minute only
+
+// validdate(d): 1 if day 1-31, month 1-12 and year 1996-2020, else 0. Month lengths are not checked.
+int validdate(date d);
+
+// sportindex(s): the sport rank of the two-letter code at s (AB 1, AF 2, AC 3, AE 4, AA 5, else 6).
+int16_t sportindex(const char* s);
+
+// gamecmp(x, y): the game order: sport rank, then day, then seq.
+int16_t gamecmp(const game* x, const game* y);
+
+// gameinsert(key): copies key into the table at its place in game order, after every record that
+// compares equal to it; returns the stored copy. The caller has made sure gamecount < MAXGAMES.
+game* gameinsert(const game* key);
+
+// sortgames(): sorts the records in use by game order (unstable).
+void sortgames();
+
+// findgame(g, base, count): the first of count records from base whose sport, day and visitteam
+// equal those of g; null if there is none.
+game* findgame(const game* g, game* base, int count);
+
+// blankgame(h): resets a record to an empty game; leaves sport, day, seq and suppress alone.
+void blankgame(game* h);
+
+// blankline(l): first byte of value to 0, flag to 32, when to 0. islineblank(l): 1 if no line.
+void blankline(line* l);
+int islineblank(const line* l);
+
+// The sport code table by the first two characters of x: validSportCode 1 if the code is in the
+// table; sportCodeName its name or "Other"; sportCodeAutoAdd its autoadd or 0.
+int validSportCode(const char* x);
+const char* sportCodeName(const char* x);
+int16_t sportCodeAutoAdd(const char* x);
+
+}  // namespace sports

@@ -1,0 +1,19 @@
+// settings.cpp: the run's switches, credit lines and cross-subsystem flags.
+#include "sports/core/settings.h"
+
+namespace sports {
+
+int logflag = 0;
+int lineslogflag = 0;
+int readpitcherflag = 1;
+int copyright = 0;
+
+// The site's copyright and information lines, shown under the headings of the pages.
+const char* const C1DEFAULT = "(c)2026 PagerCo";
+const char* const C2DEFAULT = "Info 555-0100";
+
+std::string c1str = C1DEFAULT;
+std::string c2str = C2DEFAULT;
+char* inbuffer = nullptr;
+
+}  // namespace sports
