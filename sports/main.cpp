@@ -1,1 +1,406 @@
-int main() { return 0; }
+// main.cpp: the program entry and the main loop of `sports`.
+//
+// `main` is the whole life of the program: the banner, the switches, the feed directory, the game
+// table reloaded from the last run's dump, the team table, and then one polling loop until the
+// operator presses Q or a stop signal arrives. Each turn serves at most one console key, compares
+// the clock with the new day at 06:00, the pruning at 15:00 and the beep windows, and lets the feed
+// intake take at most one story file. This is the one file that knows every subsystem: it owns the
+// order in which things happen, the subsystems own what happens.
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/command.h"
+#include "platform/console.h"
+#include "sports/console/editor.h"
+#include "sports/core/game.h"
+#include "sports/core/logs.h"
+#include "sports/core/settings.h"
+#include "sports/core/table.h"
+#include "sports/core/teams.h"
+#include "sports/feed/intake.h"
+#include "sports/odds/wizard.h"
+#include "sports/pages/boards.h"
+
+namespace sports {
+namespace {
+
+// The site texts of the banner and of the credit line printed after each beep.
+const char* const BANNER = "SPORTS Pager Service (c) 2026 Pager Co.\n\r";
+const char* const BEEPCREDIT = "\n\rSPORTS by Pager Co.\n\r";
+
+constexpr int16_t DEFAULTINTERVAL = 100;
+constexpr int IDLEWAITMS = 20;  // longest key wait of a turn that found nothing to do
+
+// The two fixed times of day.
+const time quit_time = {0, 6, 0, 0};    // 06:00:00.00, the new day
+const time prune_time = {0, 15, 0, 0};  // 15:00:00.00, the daily pruning
+
+// The state of the loop, one instance.
+struct Loop {
+  std::string tsnpath = ".";  // feed directory, /P
+  int16_t interval = DEFAULTINTERVAL;  // beep interval in seconds, /V; at least 1
+  int newday = 1;     // the new-day actions have run since the clock last was before 06:00
+  int pruned = 0;     // pruning has run since the last new day
+  int refresh = 0;    // the next beep runs the send batch file with REFRESH
+  int forcebeep = 0;  // the operator asked for a beep
+  int beepflag = 0;   // a beep cycle has run in the current beep window
+  int done = 0;       // Q was pressed; the loop ends after this turn
+  int dumpmode = 0;   // view mode: no status line while 1
+  int16_t game = 0;   // browse index
+  sports::game currentgame{};  // copy of the browsed game for the group keys
+  char newdaycommand[20] = "NEWDAY.BAT YYYYMMDD";
+};
+
+Loop loop;
+
+// quittime(t): 1 if the clock is at or after 06:00:00.00.
+int quittime(const time& t) { return timecmp(t, quit_time) >= 0; }
+
+// prunetime(t): 1 if the clock is at or after 15:00:00.00.
+int prunetime(const time& t) { return timecmp(t, prune_time) >= 0; }
+
+// beepnow(t, interval): 1 if the clock is in a beep window: the first ten seconds of each
+// interval-second slice of the hour, counted afresh from the top of every hour.
+int beepnow(const time& t, int16_t interval) {
+  int s = t.ti_min * 60 + t.ti_sec;
+  return s % interval < 10;
+}
+
+// usage(): the help text of /?.
+void usage() {
+  platform::cputs(
+      "Syntax: SPORTS [/Ppath] [/M] [/Vn] \n\r"
+      "Where:  \n\r"
+      "        /M will abreviate the 1st screen, no (c) message\n\r"
+      "        /H Alternate title page.\r\n"
+      "        /S Ommit scores from main boxes.\r\n"
+      "        /L Log all dynamic odds to NEWLINES.LOG and injuries to INJURY.LOG\r\n"
+      "        /R Don't read pitchers from Dynamic odds updates\r\n"
+      "        /V Seconds between beeps (default=100)\r\n"
+      "        /S Log lines to NEWLINES.LOG\r\n"
+      "        /P path to look for TSN files (default=.)\r\n");
+}
+
+// parseinterval(s, out): reads the value of /V. The whole text must be a decimal number from 1 to
+// 32767: the interval divides the second of the hour, and a slice of 0 seconds has no windows.
+bool parseinterval(const char* s, int16_t& out) {
+  if (*s == '\0') return false;
+  long v = 0;
+  for (const char* p = s; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    v = v * 10 + (*p - '0');
+    if (v > 32767) return false;
+  }
+  if (v < 1) return false;
+  out = static_cast<int16_t>(v);
+  return true;
+}
+
+// readswitches(argc, argv): applies the switches from the first argument on, as long as they begin
+// with "/". Ends the program with exit code 2 for /?, an unknown switch or a bad interval.
+void readswitches(int argc, char** argv) {
+  for (int i = 1; i < argc && argv[i][0] == '/'; ++i) {
+    const char* arg = argv[i];
+    const char* value = arg[1] ? arg + 2 : arg + 1;
+    switch (std::toupper(static_cast<unsigned char>(arg[1]))) {
+      case '?':
+        usage();
+        std::exit(2);
+      case 'H':
+        c1str = "    The Vantorix";
+        c2str = "    Sports Pager";
+        platform::cputs("Also using alternate Copyrite screen.\r\n");
+        break;
+      case 'L':
+        logflag = 1;
+        platform::cputs("Logging all dynamic odds to NEWLINES.LOG\r\n");
+        break;
+      case 'M':
+        c1str.clear();
+        c2str.clear();
+        break;
+      case 'P':
+        loop.tsnpath = value;
+        platform::cprintf("Using %s for path.\n\r", loop.tsnpath.c_str());
+        break;
+      case 'R':
+        readpitcherflag = 0;
+        platform::cputs("Ignoring pitcher updates in Dynamic Odds\r\n");
+        break;
+      case 'S':
+        lineslogflag = 1;
+        savelog("NEWLINES.LOG", "***Begin logging***");
+        platform::cputs("Logging lines, injuries, and weather.\r\n");
+        break;
+      case 'V':
+        if (!parseinterval(value, loop.interval)) {
+          platform::cprintf("Bad interval:%s (seconds from 1 to 32767)\n\r", arg);
+          platform::cputs("Try SPORTS /? for options\n\r");
+          std::exit(2);
+        }
+        platform::cprintf("Interval set to %d seconds.\r\n", loop.interval);
+        break;
+      default:
+        platform::cprintf("Unknown parameter:%s\n\r", arg);
+        platform::cputs("Try SPORTS /? for options\n\r");
+        std::exit(2);
+    }
+  }
+}
+
+// showbrowsed(): the GAME line and the browsed game.
+void showbrowsed() {
+  platform::cprintf("\n\r\n\rGAME %03d/%03d\n\r", loop.game, gamecount);
+  showgame(&games[loop.game]);
+}
+
+// samegroup(g, h): true if two games share day and sport.
+bool samegroup(const game& g, const game& h) {
+  return datecmp(g.day, h.day) == 0 && std::memcmp(g.sport, h.sport, sizeof g.sport) == 0;
+}
+
+// runnewday(): the new-day actions at 06:00.
+void runnewday() {
+  platform::cputs("\n\rStarting a new day!\n\r");
+  scoreboardclear();
+  platform::getdate(today);
+  copyright = 1;
+  std::snprintf(loop.newdaycommand, sizeof loop.newdaycommand, "NEWDAY.BAT %04d%02d%02d",
+                today.da_year, today.da_mon, today.da_day);
+  platform::runcommand(loop.newdaycommand);
+  loop.pruned = 0;
+  platform::cputs("creating PROCESSED directory just in case...\n\r");
+  createProcessedDir(loop.tsnpath);
+}
+
+// beepcycle(): fetch and read the odds, write every page file, send them.
+void beepcycle() {
+  platform::cputs("Getting wizard file...\r\n");
+  platform::runcommand("c:\\command.com /cWIZARD.BAT");
+  platform::cputs("reading WIZARD file...\r\n");
+  readwizardfile("WIZARD.ALL");
+  dump();
+  if (loop.refresh) {
+    platform::runcommand("c:\\command.com /cBEEP.BAT REFRESH");
+    loop.refresh = 0;
+  } else {
+    debugdump("BEEP.DMP");
+    platform::runcommand("c:\\command.com /cBEEP.BAT");
+  }
+  platform::cputs(BEEPCREDIT);
+}
+
+// servekey(key): one console key by the key table.
+void servekey(int key) {
+  // The table may have shrunk under the browse index (pruning, deletion, a sport kill): the keys
+  // then work on the last game, never on a record past the games in use.
+  if (loop.game >= gamecount) loop.game = gamecount > 0 ? gamecount - 1 : 0;
+
+  switch (key) {
+    case '+':
+      if (gamecount == 0) {
+        platform::cputs("no games\r\n");
+        break;
+      }
+      if (loop.game < gamecount - 1) ++loop.game;
+      showbrowsed();
+      break;
+    case '-':
+      if (gamecount == 0) {
+        platform::cputs("no games");
+        break;
+      }
+      if (loop.game > 0) --loop.game;
+      showbrowsed();
+      break;
+    case '*':
+      if (gamecount == 0) {
+        platform::cputs("no games");
+        break;
+      }
+      loop.currentgame = games[loop.game];
+      while (loop.game < gamecount - 1 && samegroup(games[loop.game], loop.currentgame)) ++loop.game;
+      showbrowsed();
+      break;
+    case '/':
+      if (gamecount == 0) {
+        platform::cputs("no games");
+        break;
+      }
+      loop.currentgame = games[loop.game];
+      while (loop.game > 0 && samegroup(games[loop.game], loop.currentgame)) --loop.game;
+      showbrowsed();
+      break;
+    case '?':
+      platform::cprintf("\n\rToday: %u/%u/%u \n\r", static_cast<unsigned>(today.da_mon),
+                        static_cast<unsigned>(today.da_day), static_cast<unsigned>(today.da_year));
+      platform::cprintf("Pruned: %u\n\r", static_cast<unsigned>(loop.pruned));
+      platform::cprintf("Newday: %u\n\r", static_cast<unsigned>(loop.newday));
+      break;
+    case 'A':
+      addgame();
+      break;
+    case 'B':
+      loop.forcebeep = 1;
+      break;
+    case 'D':
+      if (loop.game != 0) deletegame(loop.game);
+      break;
+    case 'K':
+      killsport();
+      break;
+    case 'M':
+      if (gamecount != 0) edit(&games[loop.game]);
+      break;
+    case 'P':
+      doprune();
+      break;
+    case 'Q':
+      loop.done = 1;
+      break;
+    case 'R':
+      if (loop.refresh) {
+        loop.refresh = 0;
+        platform::cputs("\n\rRefresh CXLD\n\r");
+      } else {
+        loop.refresh = 1;
+        platform::cputs("\n\rNext beep will refresh\n\r");
+      }
+      break;
+    case 'S':
+      debugdump("DEBUG.SHL");
+      platform::cputs("\n\rDumping DEBUG.SHL\n\r");
+      platform::runcommand("c:\\command.com");
+      break;
+    case 'V':
+      if (loop.dumpmode == 1) {
+        platform::cputs("\n\rView Mode off...\n\r");
+        loop.dumpmode = 0;
+      } else {
+        platform::cputs("\n\rViewing incoming data. Press 'V' to turn off...\n\r\n\r");
+        loop.dumpmode = 1;
+      }
+      break;
+    case 'W':
+      platform::cputs("Reading Wizrdfile.\r\n");
+      readwizardfile("wizard.all");
+      break;
+    default:
+      break;  // every other key, function and cursor keys included, does nothing
+  }
+}
+
+// readkey(waitms): the key of this turn, or -1 for none. A function or cursor key is 1000 plus its
+// scan code; any other key is taken in upper case.
+int readkey(int waitms) {
+  if (!platform::kbhit(waitms)) return -1;
+  int key = platform::getch();
+  if (key < 0) return -1;
+  if (key == 0) {
+    int code = platform::getch();
+    return code < 0 ? -1 : 1000 + code;
+  }
+  return std::toupper(key);
+}
+
+// turn(idle): one turn of the loop. Returns true if it found a key or a story file, so the next
+// turn knows whether it may wait for a key.
+bool turn(bool idle) {
+  int key = readkey(idle ? IDLEWAITMS : 0);
+  if (key >= 0) servekey(key);
+  if (platform::stoprequested()) loop.done = 1;
+
+  time t;
+  platform::gettime(t);
+
+  if (quittime(t)) {
+    if (!loop.newday) {
+      runnewday();
+      loop.newday = 1;
+    }
+  } else {
+    loop.newday = 0;
+  }
+
+  if (prunetime(t) && !loop.pruned) {
+    debugdump("DEBUG.PRU");
+    platform::cputs("\n\rPruning!\n\r");
+    prune(today);
+    loop.pruned = 1;
+  }
+
+  if (loop.dumpmode == 0) {
+    platform::cprintf("+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - %2u:%02u:%02u\r",
+                      t.ti_hour, t.ti_min, t.ti_sec);
+  }
+
+  int inwindow = beepnow(t, loop.interval);
+  if (!inwindow) loop.beepflag = 0;
+  if ((loop.forcebeep || inwindow) && !loop.beepflag) {
+    loop.forcebeep = 0;
+    loop.beepflag = 1;
+    beepcycle();
+  }
+
+  bool story = readmore(loop.tsnpath);
+  return key >= 0 || story;
+}
+
+}  // namespace
+}  // namespace sports
+
+int main(int argc, char** argv) {
+  using namespace sports;
+
+  platform::cputs(BANNER);
+  platform::cputs("Compiled " __DATE__ " at " __TIME__ "\n\r");
+  platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
+
+  readswitches(argc, argv);
+  platform::consoleinit();
+  platform::catchstopsignals();
+
+  platform::cputs("creating PROCESSED directory...\n\r");
+  createProcessedDir(loop.tsnpath);
+
+  games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
+  if (!games) {
+    platform::cputs("Not enough memory for GAMES.\n\r");
+    return 1;
+  }
+  platform::getdate(today);
+  debugload("debug.dat");
+  sortgames();
+
+  platform::cputs("Reading team data\n\r");
+  readteams("TEAMS.DAT");
+  platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
+
+  inbuffer = static_cast<char*>(std::calloc(INBUFFERSIZE, 1));
+  if (!inbuffer) {
+    platform::cputs("No memory for INBUFFER.\n\r");
+    return 1;
+  }
+  event("Startup");
+
+  bool idle = false;
+  while (!loop.done) idle = !turn(idle);
+
+  std::free(inbuffer);
+  inbuffer = nullptr;
+  debugdump("debug.dat");
+  std::free(games);
+  games = nullptr;
+  gamecount = 0;
+  platform::cputs("\n\rGoodbye.\n\r");
+  if (missederror != 0) {
+    platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
+    platform::tone(1500, 1000);
+  }
+  return 0;
+}

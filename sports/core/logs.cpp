@@ -1,0 +1,94 @@
+// logs.cpp: the error and event logs and the text logs.
+//
+// Every entry opens its file, writes and closes it again, so the logs are complete on disk after
+// each call and the site may read or move them between calls. ERRORS.LOG and EVENTS.LOG are text
+// files (each line feed becomes CR LF on disk); the text logs of savelog are written byte for byte.
+#include "sports/core/logs.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace sports {
+
+int16_t missederror = 0;
+
+namespace {
+
+// stamp(format): the current local time formatted by strftime with format.
+std::string stamp(const char* format) {
+  std::tm tm = platform::localtm(platform::now());
+  char buf[64];
+  size_t n = std::strftime(buf, sizeof buf, format, &tm);
+  return std::string(buf, n);
+}
+
+// vformat(format, ap): the whole formatted message, however long; "" if the format is unusable.
+std::string vformat(const char* format, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n <= 0) return std::string();
+  std::string s(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(s.data(), s.size(), format, ap);
+  s.resize(static_cast<size_t>(n));
+  return s;
+}
+
+// countmissed(): one more lost line. The counter stops at its top rather than wrapping, so the
+// end-of-run report can never turn a flood of lost lines into a small or negative figure.
+void countmissed() {
+  if (missederror < INT16_MAX) ++missederror;
+}
+
+// logline(fname, end, format, ap): one time-stamped line in the text log fname, closed by end.
+// A file that cannot be opened loses the line and counts it in missederror.
+void logline(const char* fname, const char* end, const char* format, va_list ap) {
+  platform::File f;
+  if (!f.open(fname, platform::File::Append, true)) {
+    countmissed();
+    return;
+  }
+  f.puts(stamp("%m/%d %H:%M"));
+  f.puts(" - ");
+  f.puts(vformat(format, ap));
+  f.puts(end);
+  f.close();
+}
+
+}  // namespace
+
+void error(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  logline("ERRORS.LOG", "\n", format, ap);
+  va_end(ap);
+}
+
+// The extra carriage return goes through text mode untouched, so event lines end CR CR LF.
+void event(const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  logline("EVENTS.LOG", "\r\n", format, ap);
+  va_end(ap);
+}
+
+void savelog(const char* fname, const char* s) {
+  platform::File f;
+  if (fname == nullptr || !f.open(fname, platform::File::Append, false)) {
+    error("Couldn't open log file.");
+    return;
+  }
+  f.puts("\r\n" + stamp("***** %m/%d %H:%M") + "\r\n");
+  if (s != nullptr) f.puts(s);
+  f.puts("\r\n");
+  f.close();
+}
+
+}  // namespace sports
