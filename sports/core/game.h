@@ -124,7 +124,7 @@ int16_t datecmp(const date& d1, const date& d2);   // year, month, day
 int16_t timecmp(const time& t1, const time& t2);   // hour, minute, second, hundredths
 int16_t timemincmp(const time& t1, const time& t2);  // hour and minute only
 
-// validdate(d): 1 if day 1-31, month 1-12 and year 1996-2020, else 0. Month lengths are not checked.
+// validdate(d): 1 if day 1-31, month 1-12 and year 1996-2099, else 0. Month lengths are not checked.
 int validdate(date d);
 
 // sportindex(s): the sport rank of the two-letter code at s (AB 1, AF 2, AC 3, AE 4, AA 5, else 6).
@@ -134,7 +134,8 @@ int16_t sportindex(const char* s);
 int16_t gamecmp(const game* x, const game* y);
 
 // gameinsert(key): copies key into the table at its place in game order, after every record that
-// compares equal to it; returns the stored copy. The caller has made sure gamecount < MAXGAMES.
+// compares equal to it; returns the stored copy. Callers check gamecount < MAXGAMES first and
+// report a full table themselves; a full table (or none) is left alone and gives null.
 game* gameinsert(const game* key);
 
 // sortgames(): sorts the records in use by game order (unstable).

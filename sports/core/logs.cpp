@@ -30,6 +30,7 @@ std::string stamp(const char* format) {
 
 // vformat(format, ap): the whole formatted message, however long; "" if the format is unusable.
 std::string vformat(const char* format, va_list ap) {
+  if (format == nullptr) return std::string();
   va_list copy;
   va_copy(copy, ap);
   int n = std::vsnprintf(nullptr, 0, format, copy);
@@ -48,18 +49,17 @@ void countmissed() {
 }
 
 // logline(fname, end, format, ap): one time-stamped line in the text log fname, closed by end.
-// A file that cannot be opened loses the line and counts it in missederror.
+// A file that cannot be opened loses the line and counts it in missederror; so does a line whose
+// write fails (a full disk), since it is just as lost.
 void logline(const char* fname, const char* end, const char* format, va_list ap) {
   platform::File f;
   if (!f.open(fname, platform::File::Append, true)) {
     countmissed();
     return;
   }
-  f.puts(stamp("%m/%d %H:%M"));
-  f.puts(" - ");
-  f.puts(vformat(format, ap));
-  f.puts(end);
-  f.close();
+  std::string text = stamp("%m/%d %H:%M") + " - " + vformat(format, ap) + end;
+  bool written = f.puts(text);
+  if (!f.close() || !written) countmissed();
 }
 
 }  // namespace

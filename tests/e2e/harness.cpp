@@ -106,7 +106,7 @@ Result run(const Run& r) {
 
   std::vector<std::string> argv;
   if (!r.faketime.empty()) {
-    argv = {"faketime", r.faketime};
+    argv = {"faketime", "-f", r.faketime};
   }
   argv.push_back(bin(r.program));
   argv.insert(argv.end(), r.args.begin(), r.args.end());

@@ -1,0 +1,115 @@
+// gameclock.cpp: the game clock and status texts.
+//
+// One `status` code serves every sport: 1 to 93 count the quarters, halves, periods or
+// half-innings in play, 94 and 95 are the half-time and rest texts, 96 to 99 the ended states.
+// The texts here are what the pager lines, the score board and the play-by-play headers print.
+// Numbers are printed as the 16-bit unsigned values the pages have always shown, so a damaged
+// negative field gives a long number, never more than the buffer holds.
+#include "sports/core/gameclock.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace sports {
+
+// u16(v): v as the 16-bit unsigned number that "%u" has always printed for it.
+static unsigned u16(int v) { return static_cast<uint16_t>(v); }
+
+const char* quarter(const game* g) {
+  static char buf[10];
+  if (g->status == 95) return "RD";
+  if (g->status == 94) return "HT";
+  if (g->status == 5) return "OT";
+  std::snprintf(buf, sizeof buf, "Q%1u", u16(g->status));
+  return buf;
+}
+
+const char* half(const game* g) {
+  static char buf[10];
+  if (g->status == 95) return "RD";
+  if (g->status == 94) return "HT";
+  if (g->status == 3) return "OT";
+  std::snprintf(buf, sizeof buf, "H%1u", u16(g->status));
+  return buf;
+}
+
+const char* period(const game* g) {
+  static char buf[10];
+  if (g->status == 94) return "HT";
+  if (g->status == 5) return "OT";
+  std::snprintf(buf, sizeof buf, "P%1u", u16(g->status));
+  return buf;
+}
+
+const char* inning(const game* g) {
+  static char buf[10];
+  if (g->status == 95) return "RD";
+  if (g->status == 94) return "HT";
+  // Odd codes are the top of an inning, even ones the bottom: 1 T1, 2 B1, 3 T2, ...
+  int number = (g->status - 1) / 2 + 1;
+  const char* side = g->status % 2 != 0 ? "T" : "B";
+  std::snprintf(buf, sizeof buf, "%s%u", side, u16(number));
+  return buf;
+}
+
+const char* status(const game* g) {
+  switch (g->status) {
+    case 99: return "FNL";
+    case 98: return "SSP";
+    case 97: return "PPD";
+    case 96: return "CXL";
+    default: return "???";
+  }
+}
+
+// The in-play text of each sport on the score board.
+struct BoardSport {
+  const char* code;
+  const char* (*text)(const game*);
+};
+static const BoardSport boardsports[] = {
+    {"AA", inning},  {"AB", quarter}, {"AC", quarter}, {"AD", period},  {"AE", half},
+    {"AF", quarter}, {"AI", quarter}, {"BU", quarter}, {"AJ", quarter},
+};
+
+const char* boardstatus(const game* g) {
+  switch (g->status) {
+    case 99: return "FN";
+    case 98: return "SP";
+    case 97: return "PD";
+    case 96: return "CX";
+    default: break;
+  }
+  for (const BoardSport& b : boardsports) {
+    if (std::memcmp(b.code, g->sport, 2) == 0) return b.text(g);
+  }
+  return "???";
+}
+
+const char* remain(const game* g) {
+  static char buf[20];
+  if (g->remain == -1) return "";
+  int minutes = g->remain / 60;
+  int seconds = g->remain - 60 * minutes;
+  if (minutes < 10 && seconds != 0) {
+    std::snprintf(buf, sizeof buf, "%u:%02u", u16(minutes), u16(seconds));
+  } else {
+    std::snprintf(buf, sizeof buf, "%um", u16(minutes));
+  }
+  return buf;
+}
+
+const char* shortremain(const game* g) {
+  static char buf[20];
+  if (g->remain == -1) return "";
+  int minutes = g->remain / 60;
+  int seconds = g->remain - 60 * minutes;
+  if (minutes >= 1) {
+    std::snprintf(buf, sizeof buf, " %um", u16(minutes));
+  } else {
+    std::snprintf(buf, sizeof buf, " :%02u", u16(seconds));
+  }
+  return buf;
+}
+
+}  // namespace sports

@@ -1,0 +1,331 @@
+// game_test.cpp: tests of the game table, the game order and the sport code table.
+//
+// Each test that touches the table gets a fresh zero-filled block of MAXGAMES records, as the
+// program takes at start, and puts the globals back afterwards. The record is packed, so checks
+// read its number fields by value (unary +) rather than bind a reference to a misaligned field.
+#include "sports/core/game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace sports {
+namespace {
+
+date mkdate(int y, int m, int d) {
+  date x{};
+  x.da_year = static_cast<int16_t>(y);
+  x.da_mon = static_cast<int8_t>(m);
+  x.da_day = static_cast<int8_t>(d);
+  return x;
+}
+
+time mkclock(int h, int m, int s, int hund) {
+  time t{};
+  t.ti_hour = static_cast<uint8_t>(h);
+  t.ti_min = static_cast<uint8_t>(m);
+  t.ti_sec = static_cast<uint8_t>(s);
+  t.ti_hund = static_cast<uint8_t>(hund);
+  return t;
+}
+
+// mkgame(sport, day, seq, visit, home): a blanked record with those keys.
+game mkgame(const char* sport, date day, int seq, int visit = 0, int home = 0) {
+  game g{};
+  blankgame(&g);
+  std::memcpy(g.sport, sport, 2);
+  g.day = day;
+  g.seq = static_cast<int16_t>(seq);
+  g.visitteam = static_cast<int16_t>(visit);
+  g.hometeam = static_cast<int16_t>(home);
+  return g;
+}
+
+class TableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    block_.assign(MAXGAMES, game{});
+    games = block_.data();
+    gamecount = 0;
+  }
+  void TearDown() override {
+    games = nullptr;
+    gamecount = 0;
+  }
+  std::vector<game> block_;
+};
+
+TEST(GameOrder, SportRankThenDayThenSeq) {
+  const date d1 = mkdate(1998, 5, 1), d2 = mkdate(1998, 5, 2);
+  struct Case {
+    game x, y;
+    int sign;  // expected sign of gamecmp(x, y)
+  } cases[] = {
+      // AD and codes without a rank of their own share the last rank: day and seq decide.
+      {mkgame("AI", d1, 3), mkgame("AD", d1, 5), -1},
+      {mkgame("AD", d1, 5), mkgame("AI", d1, 3), +1},
+      {mkgame("BU", d1, 9), mkgame("AJ", d2, 1), -1},
+      // The rank decides before the day.
+      {mkgame("AB", d2, 1), mkgame("AA", d1, 1), -1},
+      {mkgame("AF", d1, 1), mkgame("AB", d2, 900), +1},
+      {mkgame("AC", d1, 1), mkgame("AE", d1, 1), -1},
+      // Same rank: the day, then the seq.
+      {mkgame("AC", d2, 1), mkgame("AC", d1, 500), +1},
+      {mkgame("AC", d1, 7), mkgame("AC", d1, 7), 0},
+      // A lower-case code is not a ranked code.
+      {mkgame("ab", d1, 1), mkgame("AA", d1, 1), +1},
+      // Differences too large for 16 bits keep their sign.
+      {mkgame("AA", d1, 32767), mkgame("AA", d1, -32768), +1},
+      {mkgame("AA", mkdate(-32768, 1, 1), 0), mkgame("AA", mkdate(32767, 1, 1), 0), -1},
+  };
+  for (const Case& c : cases) {
+    int r = gamecmp(&c.x, &c.y);
+    int sign = (r > 0) - (r < 0);
+    EXPECT_EQ(sign, c.sign) << std::string(c.x.sport, 2) << " seq " << c.x.seq << " vs "
+                            << std::string(c.y.sport, 2) << " seq " << c.y.seq;
+  }
+}
+
+TEST(GameOrder, SportIndex) {
+  struct Case {
+    const char* code;
+    int rank;
+  } cases[] = {{"AB", 1}, {"AF", 2}, {"AC", 3}, {"AE", 4}, {"AA", 5}, {"AD", 6},
+               {"AI", 6}, {"AJ", 6}, {"BU", 6}, {"ZZ", 6}, {"aa", 6}, {"A", 6},
+               {"", 6},   {"ABX", 1}};
+  for (const Case& c : cases) EXPECT_EQ(sportindex(c.code), c.rank) << c.code;
+}
+
+TEST(Compare, Dates) {
+  EXPECT_GT(datecmp(mkdate(1998, 1, 2), mkdate(1997, 12, 1)), 0);  // the year decides
+  EXPECT_LT(datecmp(mkdate(1998, 1, 31), mkdate(1998, 2, 1)), 0);  // then the month
+  EXPECT_EQ(datecmp(mkdate(1998, 3, 9), mkdate(1998, 3, 4)), 5);   // then the day
+  EXPECT_EQ(datecmp(mkdate(2000, 2, 29), mkdate(2000, 2, 29)), 0);
+}
+
+TEST(Compare, Times) {
+  EXPECT_GT(timecmp(mkclock(6, 0, 0, 0), mkclock(5, 59, 59, 99)), 0);
+  EXPECT_LT(timecmp(mkclock(6, 0, 0, 1), mkclock(6, 0, 0, 2)), 0);
+  EXPECT_EQ(timecmp(mkclock(6, 0, 0, 50), mkclock(6, 0, 0, 50)), 0);
+  EXPECT_GT(timecmp(mkclock(6, 0, 1, 0), mkclock(6, 0, 0, 99)), 0);
+  EXPECT_EQ(timemincmp(mkclock(6, 0, 30, 0), mkclock(6, 0, 0, 0)), 0);
+  EXPECT_LT(timemincmp(mkclock(5, 59, 59, 99), mkclock(6, 0, 0, 0)), 0);
+  // The fields are unsigned: 200 minutes stays above 10.
+  EXPECT_GT(timemincmp(mkclock(6, 200, 0, 0), mkclock(6, 10, 0, 0)), 0);
+}
+
+TEST(Compare, ValidDate) {
+  struct Case {
+    int y, m, d, valid;
+  } cases[] = {
+      {1996, 1, 1, 1},  {2026, 12, 31, 1}, {2099, 12, 31, 1}, {1995, 12, 31, 0}, {2100, 1, 1, 0},
+      {1998, 5, 0, 0},  {1998, 5, 32, 0},  {1998, 13, 1, 0},  {1998, 0, 1, 0},
+      {2000, 2, 31, 1},  // month lengths are not checked
+      {1998, -1, 5, 0}, {1998, 5, -100, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(validdate(mkdate(c.y, c.m, c.d)), c.valid) << c.m << "/" << c.d << "/" << c.y;
+  }
+}
+
+TEST(SportCodes, Table) {
+  struct Case {
+    const char* code;
+    int valid;
+    const char* name;
+    int autoadd;
+  } cases[] = {
+      {"AA", 1, "MLB", 0},
+      {"AB", 1, "NFL", 0},
+      {"AC", 1, "NBA", 0},
+      {"AD", 1, "NHL", 0},
+      {"AE", 1, "NCAA Basketball", 0},
+      {"AF", 1, "NCAA Football", 0},
+      {"AI", 1, "Arena Football", 1},
+      {"AJ", 1, "CFL", 1},
+      {"BU", 1, "WNBA", 1},
+      {"aa", 0, "Other", 0},  // case matters
+      {"AG", 0, "Other", 0},
+      {"A", 0, "Other", 0},
+      {"", 0, "Other", 0},
+      {"BUX", 1, "WNBA", 1},  // only the first two characters count
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(validSportCode(c.code), c.valid) << c.code;
+    EXPECT_STREQ(sportCodeName(c.code), c.name) << c.code;
+    EXPECT_EQ(sportCodeAutoAdd(c.code), c.autoadd) << c.code;
+  }
+}
+
+TEST(SportCodes, RowsInOrderThenTerminator) {
+  const char* order[] = {"AA", "AB", "AC", "AD", "AE", "AF", "AI", "AJ", "BU"};
+  int i = 0;
+  for (; sportcodes[i].code != nullptr; ++i) {
+    ASSERT_LT(i, 9);
+    EXPECT_STREQ(sportcodes[i].code, order[i]);
+  }
+  EXPECT_EQ(i, 9);
+}
+
+TEST(SportCodes, FieldWithoutTerminator) {
+  // A game's sport field is two characters with no NUL behind them.
+  game g = mkgame("BU", mkdate(1998, 5, 1), 1);
+  g.day.da_year = 0x4141;  // "AA" right behind the code must not be read
+  EXPECT_EQ(validSportCode(g.sport), 1);
+  EXPECT_STREQ(sportCodeName(g.sport), "WNBA");
+  EXPECT_EQ(sportindex(g.sport), 6);
+}
+
+TEST_F(TableTest, InsertIntoEmptyTable) {
+  game g = mkgame("AA", mkdate(1998, 5, 1), 101, 7);
+  game* p = gameinsert(&g);
+  ASSERT_EQ(p, &games[0]);
+  EXPECT_EQ(gamecount, 1);
+  EXPECT_EQ(std::memcmp(p, &g, sizeof g), 0);
+}
+
+TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
+  const date d = mkdate(1998, 5, 1);
+  game a = mkgame("AA", d, 5, 1), b = mkgame("AA", d, 5, 2), c = mkgame("AA", d, 5, 3);
+  game nfl = mkgame("AB", d, 900, 4), nhl = mkgame("AD", d, 1, 5), early = mkgame("AA", d, 2, 6);
+  gameinsert(&a);
+  gameinsert(&b);
+  gameinsert(&nhl);
+  gameinsert(&c);      // equal to a and b: after both
+  gameinsert(&nfl);    // ranks first
+  gameinsert(&early);  // before the seq 5 games
+  ASSERT_EQ(gamecount, 6);
+  const int expect[] = {4, 6, 1, 2, 3, 5};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(+games[i].visitteam, expect[i]) << "position " << i;
+}
+
+TEST_F(TableTest, InsertAtCapacityStoresNothing) {
+  const date d = mkdate(1998, 5, 1);
+  for (int i = 0; i < MAXGAMES; ++i) {
+    game g = mkgame("AD", d, i, i + 1);
+    ASSERT_NE(gameinsert(&g), nullptr);
+  }
+  ASSERT_EQ(gamecount, MAXGAMES);
+  std::vector<game> before(games, games + MAXGAMES);
+  game extra = mkgame("AB", d, 0, 999);  // would sort first
+  EXPECT_EQ(gameinsert(&extra), nullptr);
+  EXPECT_EQ(gamecount, MAXGAMES);
+  EXPECT_EQ(std::memcmp(before.data(), games, MAXGAMES * sizeof(game)), 0);
+}
+
+TEST_F(TableTest, InsertWithoutTableStoresNothing) {
+  games = nullptr;
+  game g = mkgame("AA", mkdate(1998, 5, 1), 1);
+  EXPECT_EQ(gameinsert(&g), nullptr);
+  EXPECT_EQ(gamecount, 0);
+}
+
+TEST_F(TableTest, SortGamesOrdersTheGamesInUseOnly) {
+  const char* codes[] = {"AD", "AA", "BU", "AB", "AE", "AF", "AC", "AI", "ZZ", "AA"};
+  for (int i = 0; i < 40; ++i) {
+    games[i] = mkgame(codes[(i * 7) % 10], mkdate(1998, 1 + (i * 5) % 12, 1 + (i * 11) % 28),
+                      (i * 37) % 1000, i + 1);
+  }
+  games[40] = mkgame("AB", mkdate(1990, 1, 1), 0, 999);  // behind the games in use
+  gamecount = 40;
+  sortgames();
+  for (int i = 1; i < 40; ++i) EXPECT_LE(gamecmp(&games[i - 1], &games[i]), 0) << i;
+  EXPECT_EQ(+games[40].visitteam, 999);
+  // Every game is still there once.
+  std::vector<int> seen(41, 0);
+  for (int i = 0; i < 40; ++i) ++seen[games[i].visitteam];
+  for (int i = 1; i <= 40; ++i) EXPECT_EQ(seen[i], 1) << i;
+}
+
+TEST_F(TableTest, SortGamesWithDamagedRecords) {
+  // Garbage in every key field still sorts without fault.
+  for (int i = 0; i < MAXGAMES; ++i) {
+    std::memset(&games[i], (i * 131) & 0xFF, sizeof(game));
+    games[i].seq = static_cast<int16_t>(i % 2 ? 32767 - i : -32768 + i);
+    games[i].day.da_year = static_cast<int16_t>(i % 3 ? 32767 : -32768);
+  }
+  gamecount = MAXGAMES;
+  sortgames();
+  for (int i = 1; i < MAXGAMES; ++i) EXPECT_LE(gamecmp(&games[i - 1], &games[i]), 0) << i;
+}
+
+TEST_F(TableTest, FindGameMatchesSportDayAndVisitorOnly) {
+  const date d = mkdate(1998, 5, 1);
+  game first = mkgame("AA", d, 10, 7, 20);
+  game second = mkgame("AA", d, 11, 7, 21);  // differs in home team (and seq)
+  gameinsert(&first);
+  gameinsert(&second);
+  game other = mkgame("AD", d, 1, 7, 20);  // sorts after both
+  gameinsert(&other);
+
+  game key = mkgame("AA", d, 500, 7, 99);
+  EXPECT_EQ(findgame(&key, games, gamecount), &games[0]);
+  EXPECT_EQ(findgame(&key, games + 1, gamecount - 1), &games[1]);
+  EXPECT_EQ(findgame(&key, games, 0), nullptr);
+
+  struct Miss {
+    const char* why;
+    game key;
+  } misses[] = {
+      {"sport", mkgame("AB", d, 10, 7)},
+      {"year", mkgame("AA", mkdate(1999, 5, 1), 10, 7)},
+      {"month", mkgame("AA", mkdate(1998, 6, 1), 10, 7)},
+      {"day", mkgame("AA", mkdate(1998, 5, 2), 10, 7)},
+      {"visitor", mkgame("AA", d, 10, 8, 20)},
+      {"home team as visitor", mkgame("AA", d, 10, 20, 7)},
+  };
+  for (const Miss& m : misses) EXPECT_EQ(findgame(&m.key, games, gamecount), nullptr) << m.why;
+}
+
+TEST(Blank, GameKeepsSportDaySeqSuppress) {
+  game g;
+  std::memset(&g, 0x5A, sizeof g);
+  std::memcpy(g.sport, "AE", 2);
+  g.day = mkdate(1999, 3, 14);
+  g.seq = 612;
+  g.suppress = 3;
+  blankgame(&g);
+
+  EXPECT_EQ(std::string(g.sport, 2), "AE");
+  EXPECT_EQ(datecmp(g.day, mkdate(1999, 3, 14)), 0);
+  EXPECT_EQ(+g.seq, 612);
+  EXPECT_EQ(+g.suppress, 3);
+
+  for (int16_t v : {g.visitteam, g.hometeam, g.visitscore, g.homescore, g.status, g.remain,
+                    g.ticker, g.confirmed, g.openvisitlineset, g.openhomelineset}) {
+    EXPECT_EQ(v, 0);
+  }
+  EXPECT_EQ(+g.when, 0);
+  for (const char* s : {g.visitpitch, g.homepitch, g.visitcpitch, g.homecpitch, g.comment, g.time})
+    EXPECT_EQ(s[0], 0);
+  EXPECT_EQ(g.box, ' ');
+  EXPECT_EQ(+g.cookie, COOKIE);
+  for (const linepair& p : g.lines) {
+    for (const line* l : {&p.visitline, &p.homeline}) {
+      EXPECT_EQ(islineblank(l), 1);
+      EXPECT_EQ(+l->flag, 32);
+      EXPECT_EQ(+l->when, 0);
+    }
+  }
+  EXPECT_EQ(islineblank(&g.openline.visitline), 1);
+  EXPECT_EQ(islineblank(&g.openline.homeline), 1);
+  EXPECT_EQ(+g.openline.homeline.flag, 32);
+}
+
+TEST(Blank, LineKeepsTheRestOfItsValue) {
+  line l;
+  std::memcpy(l.value, "-110+5.5", 8);
+  l.flag = '*';
+  l.when = 123456;
+  EXPECT_EQ(islineblank(&l), 0);
+  blankline(&l);
+  EXPECT_EQ(islineblank(&l), 1);
+  EXPECT_EQ(+l.flag, 32);
+  EXPECT_EQ(+l.when, 0);
+  EXPECT_EQ(std::string(l.value + 1, 7), "110+5.5");
+}
+
+}  // namespace
+}  // namespace sports

@@ -1,0 +1,438 @@
+// table_test.cpp: the table check, the dump and reload, pruning and the date texts.
+//
+// Each test runs in a fresh scratch directory with its own game table, ten teams and the test
+// clock at 12 April 1997, 09:05:33 UTC. Console output is caught by pointing standard output at a
+// file for the length of one call.
+#include "sports/core/table.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "sports/core/game.h"
+#include "sports/core/logs.h"
+#include "sports/core/teams.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sports::COOKIE;
+using sports::date;
+using sports::game;
+using sports::gamecount;
+using sports::games;
+using sports::MAXGAMES;
+
+constexpr int64_t APR12_0905 = 860835933;  // 1997-04-12 09:05:33 UTC
+
+// console(fn): everything fn writes to standard output, by either stdio or the descriptor.
+std::string console(const std::function<void()>& fn) {
+  std::fflush(stdout);
+  char tmpl[] = "/tmp/table_test_out.XXXXXX";
+  int fd = mkstemp(tmpl);
+  if (fd < 0) return "<no capture file>";
+  int saved = dup(1);
+  dup2(fd, 1);
+  fn();
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  std::string out;
+  char buf[4096];
+  lseek(fd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
+  close(fd);
+  unlink(tmpl);
+  return out;
+}
+
+date mkdate(int mon, int day, int year) {
+  date d{};
+  d.da_mon = static_cast<int8_t>(mon);
+  d.da_day = static_cast<int8_t>(day);
+  d.da_year = static_cast<int16_t>(year);
+  return d;
+}
+
+// A sound game: every check passes.
+game goodgame(int seq = 101, date day = mkdate(4, 12, 1997)) {
+  game g{};
+  std::memcpy(g.sport, "AB", 2);
+  g.day = day;
+  g.visitteam = 1;
+  g.hometeam = 2;
+  g.seq = static_cast<int16_t>(seq);
+  g.box = ' ';
+  g.cookie = COOKIE;
+  return g;
+}
+
+std::string bytesof(const game* g, int count) {
+  return std::string(reinterpret_cast<const char*>(g), sizeof(game) * static_cast<size_t>(count));
+}
+
+class TableTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    platform::settestclock(APR12_0905);
+    old_ = fs::current_path();
+    char tmpl[] = "/tmp/table_test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    fs::current_path(dir_);
+    table_.assign(MAXGAMES, game{});
+    games = table_.data();
+    gamecount = 0;
+    sports::teamcount = 10;
+    sports::missederror = 0;
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    platform::cleartestclock();
+    games = nullptr;
+    gamecount = 0;
+    sports::teamcount = 0;
+    sports::missederror = 0;
+  }
+  void add(const game& g) { games[gamecount++] = g; }
+  static std::string slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static void spit(const std::string& name, const std::string& bytes) {
+    std::ofstream(name, std::ios::binary) << bytes;
+  }
+  // random games: count records of random bytes.
+  static std::vector<game> randomgames(int count, unsigned seed) {
+    std::vector<game> v(static_cast<size_t>(count));
+    std::mt19937 rng(seed);
+    auto* p = reinterpret_cast<unsigned char*>(v.data());
+    for (size_t i = 0; i < v.size() * sizeof(game); ++i) p[i] = static_cast<unsigned char>(rng());
+    return v;
+  }
+
+  std::vector<game> table_;
+  fs::path old_, dir_;
+};
+
+// ---- checkcookie ----
+
+struct Damage {
+  const char* name;
+  std::function<void(game&)> damage;
+  const char* messages;               // for the game at index 1, label "lbl"
+  std::function<bool(const game&)> repaired;
+};
+
+TEST_F(TableTest, CheckcookieRepairsEachFieldAndReports) {
+  const Damage cases[] = {
+      {"cookie", [](game& g) { g.cookie = 0; }, "*BAD COOKIE 1:lbl*\r\n",
+       [](const game& g) { return g.cookie == COOKIE; }},
+      {"date past the last year", [](game& g) { g.day = mkdate(2, 30, 2100); },
+       "*BAD DATE 1 (2/1e/834) :lbl*\r\n",
+       [](const game& g) { return sports::datecmp(g.day, mkdate(4, 12, 1997)) == 0; }},
+      {"month 13", [](game& g) { g.day = mkdate(13, 1, 1997); },
+       "*BAD DATE 1 (d/1/7cd) :lbl*\r\n",
+       [](const game& g) { return sports::datecmp(g.day, mkdate(4, 12, 1997)) == 0; }},
+      {"seq and homescore", [](game& g) { g.seq = 1000; g.homescore = -1; },
+       "*BAD SEQ 1 1000 :lbl*\r\n*BAD SEQ 1 -1 :lbl*\r\n",
+       [](const game& g) { return g.seq == 199 && g.homescore == 0; }},
+      {"negative seq", [](game& g) { g.seq = -1; }, "*BAD SEQ 1 -1 :lbl*\r\n",
+       [](const game& g) { return g.seq == 199; }},
+      {"visitscore", [](game& g) { g.visitscore = 201; }, "*BAD SEQ 1 201 :lbl*\r\n",
+       [](const game& g) { return g.visitscore == 0; }},
+      {"hometeam at teamcount", [](game& g) { g.hometeam = 10; }, "*BAD SEQ 1 10 :lbl*\r\n",
+       [](const game& g) { return g.hometeam == 0; }},
+      {"negative hometeam", [](game& g) { g.hometeam = -5; }, "*BAD SEQ 1 -5 :lbl*\r\n",
+       [](const game& g) { return g.hometeam == 0; }},
+      {"visitteam", [](game& g) { g.visitteam = 32767; }, "*BAD SEQ 1 32767 :lbl*\r\n",
+       [](const game& g) { return g.visitteam == 0; }},
+      {"status", [](game& g) { g.status = 101; }, "*BAD SEQ 1 101 :lbl*\r\n",
+       [](const game& g) { return g.status == 0; }},
+      {"every bound that is still good",
+       [](game& g) {
+         g.seq = 999; g.homescore = 200; g.visitscore = 0; g.hometeam = 9; g.visitteam = 0;
+         g.status = 100; g.day = mkdate(12, 31, 2099);
+       },
+       "", [](const game& g) { return g.seq == 999 && g.homescore == 200 && g.status == 100; }},
+      {"every check in order",
+       [](game& g) {
+         g.cookie = 1; g.day = mkdate(0, 0, 0); g.seq = 5000; g.homescore = 300;
+         g.visitscore = -2; g.hometeam = 11; g.visitteam = -1; g.status = 255;
+       },
+       "*BAD COOKIE 1:lbl*\r\n*BAD DATE 1 (0/0/0) :lbl*\r\n*BAD SEQ 1 5000 :lbl*\r\n"
+       "*BAD SEQ 1 300 :lbl*\r\n*BAD SEQ 1 -2 :lbl*\r\n*BAD SEQ 1 11 :lbl*\r\n"
+       "*BAD SEQ 1 -1 :lbl*\r\n*BAD SEQ 1 255 :lbl*\r\n",
+       [](const game& g) {
+         return g.cookie == COOKIE && g.day.da_year == 1997 && g.seq == 199 &&
+                g.homescore == 0 && g.visitscore == 0 && g.hometeam == 0 && g.visitteam == 0 &&
+                g.status == 0;
+       }},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.name);
+    gamecount = 0;
+    add(goodgame(100));
+    add(goodgame(101));
+    add(goodgame(102));
+    c.damage(games[1]);
+    EXPECT_EQ(console([] { EXPECT_EQ(sports::checkcookie("lbl"), 0); }), c.messages);
+    EXPECT_TRUE(c.repaired(games[1]));
+    // The neighbours are untouched and nothing moved, even where the sort key was repaired.
+    game first = goodgame(100), last = goodgame(102);
+    EXPECT_EQ(bytesof(&games[0], 1), bytesof(&first, 1));
+    EXPECT_EQ(bytesof(&games[2], 1), bytesof(&last, 1));
+    // A repaired table passes the next check silently.
+    EXPECT_EQ(console([] { sports::checkcookie("again"); }), "");
+  }
+}
+
+TEST_F(TableTest, CheckcookieLooksOnlyAtGamesInUse) {
+  add(goodgame());
+  games[1].cookie = 0;  // unused space behind the table
+  EXPECT_EQ(console([] { sports::checkcookie("x"); }), "");
+  EXPECT_EQ(games[1].cookie, 0);
+  gamecount = 0;
+  EXPECT_EQ(console([] { sports::checkcookie("x"); }), "");
+}
+
+// ---- debugdump and debugload ----
+
+TEST_F(TableTest, DumpAndReloadRoundTripByteForByte) {
+  std::vector<game> src = randomgames(12, 1);
+  for (const game& g : src) add(g);
+  ASSERT_TRUE(sports::debugdump("debug.dat"));
+  std::string file = slurp("debug.dat");
+  EXPECT_EQ(file.size(), 3192u);
+  EXPECT_EQ(file, bytesof(src.data(), 12));
+
+  table_.assign(MAXGAMES, game{});
+  gamecount = 3;
+  sports::debugload("debug.dat");
+  ASSERT_EQ(gamecount, 12);
+  for (game& g : src) g.cookie = COOKIE;
+  EXPECT_EQ(bytesof(games, 12), bytesof(src.data(), 12));
+  EXPECT_EQ(sports::missederror, 0);
+}
+
+TEST_F(TableTest, EmptyTableDumpsAnEmptyFileOverTheOldOne) {
+  spit("BEEP.DMP", std::string(532, 'x'));
+  ASSERT_TRUE(sports::debugdump("BEEP.DMP"));
+  EXPECT_TRUE(fs::exists("BEEP.DMP"));
+  EXPECT_EQ(fs::file_size("BEEP.DMP"), 0u);
+  gamecount = 4;
+  sports::debugload("BEEP.DMP");
+  EXPECT_EQ(gamecount, 0);
+}
+
+TEST_F(TableTest, PartialLastRecordIsIgnored) {
+  std::vector<game> src = randomgames(13, 2);
+  spit("debug.dat", bytesof(src.data(), 13).substr(0, 3200));
+  games[12] = goodgame(777);
+  sports::debugload("debug.dat");
+  ASSERT_EQ(gamecount, 12);
+  EXPECT_EQ(games[11].seq, src[11].seq);
+  EXPECT_EQ(games[12].seq, 777);  // the 8 stray bytes went nowhere
+}
+
+TEST_F(TableTest, ReloadStopsAtTheTableSize) {
+  std::vector<game> src = randomgames(MAXGAMES + 5, 3);
+  spit("debug.dat", bytesof(src.data(), MAXGAMES + 5));
+  sports::debugload("debug.dat");
+  ASSERT_EQ(gamecount, MAXGAMES);
+  src[MAXGAMES - 1].cookie = COOKIE;
+  EXPECT_EQ(bytesof(&games[MAXGAMES - 1], 1), bytesof(&src[MAXGAMES - 1], 1));
+}
+
+TEST_F(TableTest, MissingDumpLeavesTheTableAlone) {
+  add(goodgame(1));
+  add(goodgame(2));
+  EXPECT_EQ(console([] { sports::debugload("debug.dat"); }), "");
+  EXPECT_EQ(gamecount, 2);
+  EXPECT_EQ(games[1].seq, 2);
+}
+
+// Whatever the file holds, the reload and the check that follows it leave a table whose fields
+// are all in range; the sanitizer run shows that nothing reads or writes out of bounds.
+TEST_F(TableTest, AnyDumpContentLoadsAndIsRepaired) {
+  const size_t lengths[] = {0, 1, 265, 266, 267, 531, 2 * 266 + 133, 100 * 266 + 7, 200 * 266};
+  unsigned seed = 10;
+  for (size_t len : lengths) {
+    SCOPED_TRACE(len);
+    std::vector<game> src = randomgames(200, seed++);
+    spit("debug.dat", bytesof(src.data(), 200).substr(0, len));
+    sports::debugload("debug.dat");
+    size_t whole = std::min<size_t>(len / 266, MAXGAMES);
+    ASSERT_EQ(gamecount, whole);
+    console([] { sports::checkcookie("load"); });
+    for (int i = 0; i < gamecount; ++i) {
+      const game& g = games[i];
+      EXPECT_EQ(g.cookie, COOKIE);
+      EXPECT_TRUE(sports::validdate(g.day));
+      EXPECT_TRUE(g.seq >= 0 && g.seq <= 999);
+      EXPECT_TRUE(g.homescore >= 0 && g.homescore <= 200);
+      EXPECT_TRUE(g.visitscore >= 0 && g.visitscore <= 200);
+      EXPECT_TRUE(sports::validteam(g.hometeam) && sports::validteam(g.visitteam));
+      EXPECT_LE(g.status, 100);
+    }
+  }
+}
+
+// A file size limit makes the write of the new dump fail half way, as a full disk would.
+TEST_F(TableTest, FailedDumpLeavesTheOldFileWhole) {
+  std::vector<game> old = randomgames(1, 4);
+  spit("debug.dat", bytesof(old.data(), 1));
+  for (const game& g : randomgames(12, 5)) add(g);
+
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  struct sigaction ign {}, prev {};
+  ign.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &ign, &prev);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool ok = sports::debugdump("debug.dat");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  sigaction(SIGXFSZ, &prev, nullptr);
+
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(slurp("debug.dat"), bytesof(old.data(), 1));
+  EXPECT_EQ(slurp("ERRORS.LOG"), "04/12 09:05 - Couldn't write dump file debug.dat.\r\n");
+  // No half-written file is left beside it.
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_TRUE(e.path().filename() == "debug.dat" || e.path().filename() == "ERRORS.LOG")
+        << e.path();
+}
+
+// ---- prune and removegame ----
+
+TEST_F(TableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
+  add(goodgame(1, mkdate(4, 11, 1997)));
+  add(goodgame(2, mkdate(4, 12, 1997)));
+  add(goodgame(3, mkdate(3, 30, 1997)));
+  add(goodgame(4, mkdate(4, 11, 1997)));
+  add(goodgame(5, mkdate(4, 13, 1997)));
+  add(goodgame(6, mkdate(1, 2, 1998)));
+  add(goodgame(7, mkdate(12, 31, 1996)));
+  add(goodgame(8, mkdate(4, 12, 1997)));
+  EXPECT_EQ(console([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 4 games.\r\n");
+  ASSERT_EQ(gamecount, 4);
+  const int kept[] = {2, 5, 6, 8};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(games[i].seq, kept[i]) << i;
+  const game zero{};
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(bytesof(&games[i], 1), bytesof(&zero, 1)) << i;
+}
+
+TEST_F(TableTest, PruneOfAnEmptyTableReportsNone) {
+  EXPECT_EQ(console([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 0 games.\r\n");
+  EXPECT_EQ(gamecount, 0);
+}
+
+TEST_F(TableTest, RemovegameMovesLaterRecordsDown) {
+  for (int s = 1; s <= 4; ++s) add(goodgame(s));
+  sports::removegame(1);
+  ASSERT_EQ(gamecount, 3);
+  EXPECT_EQ(games[0].seq, 1);
+  EXPECT_EQ(games[1].seq, 3);
+  EXPECT_EQ(games[2].seq, 4);
+  sports::removegame(2);  // the last one
+  ASSERT_EQ(gamecount, 2);
+  EXPECT_EQ(games[1].seq, 3);
+  sports::removegame(2);  // not in use: ignored
+  sports::removegame(-1);
+  EXPECT_EQ(gamecount, 2);
+}
+
+// ---- the date texts ----
+
+TEST(DateTexts, Str2date) {
+  struct Case {
+    const char* text;
+    int mon, day, year;
+  } cases[] = {
+      {"04/12/1997", 4, 12, 1997},
+      {"4/12/1997", 4, 2, 997},     // month and day need two digits each
+      {" 4/ 7/ 1997", 4, 7, 1997},  // leading blanks
+      {"-1/+5/-3", -1, 5, -3},
+      {"ab/cd/efgh", 0, 0, 0},
+      {"12/31", 12, 31, 0},         // the text ends before the year's column
+      {"04", 4, 0, 0},
+      {"", 0, 0, 0},
+      {"255/12/1997", -1, 0, 0},    // kept to 8 bits; "/12/..." and "/1997" hold no number
+      {"01/01/99999999999", 1, 1, static_cast<int16_t>(99999999999LL & 0xffff)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    date d = mkdate(9, 9, 9999);
+    EXPECT_EQ(sports::str2date(&d, c.text), 0);
+    EXPECT_EQ(d.da_mon, c.mon);
+    EXPECT_EQ(d.da_day, c.day);
+    EXPECT_EQ(d.da_year, c.year);
+  }
+}
+
+TEST(DateTexts, Date2str) {
+  struct Case {
+    int mon, day;
+    const char* text;
+  } cases[] = {
+      {4, 7, "04/07"}, {12, 31, "12/31"}, {99, 99, "99/99"}, {0, 0, "00/00"},
+      {100, 1, "?"},   {1, 127, "?"},     {-1, 5, "?"},    {5, -128, "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    char s[6] = "abcde";
+    date d = mkdate(c.mon, c.day, 1997);
+    const char* r = sports::date2str(s, &d);
+    EXPECT_STREQ(r, c.text);
+    if (std::strcmp(c.text, "?") == 0)
+      EXPECT_STREQ(s, "abcde");
+    else
+      EXPECT_EQ(r, s);
+  }
+}
+
+TEST(DateTexts, WeekDays) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  struct Case {
+    date d;
+    const char* shortname;
+    const char* longname;
+  } cases[] = {
+      {mkdate(4, 12, 1997), "Sa", "Saturday"},  {mkdate(4, 13, 1997), "Su", "Sunday"},
+      {mkdate(4, 14, 1997), "Mo", "Monday"},    {mkdate(4, 15, 1997), "Tu", "Tuesday"},
+      {mkdate(4, 16, 1997), "We", "Wednsday"},  {mkdate(4, 17, 1997), "Th", "Thursday"},
+      {mkdate(4, 18, 1997), "Fr", "Friday"},    {mkdate(1, 1, 2000), "Sa", "Saturday"},
+      {mkdate(2, 30, 1997), "Su", "Sunday"},    // normalised to 2 March
+      {mkdate(13, 1, 1996), "We", "Wednsday"},  // normalised to 1 January 1997
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.longname);
+    EXPECT_STREQ(sports::dow(&c.d), c.shortname);
+    EXPECT_STREQ(sports::dowlong(&c.d), c.longname);
+  }
+  EXPECT_STREQ(sports::dow(nullptr), "??");
+  EXPECT_STREQ(sports::dowlong(nullptr), "??");
+}
+
+}  // namespace

@@ -1,0 +1,376 @@
+// sports_test.cpp: whole runs of `sports` in scratch directories.
+//
+// Each test sets up a site directory (team file, batch files that record their calls, story files,
+// a dump to start from), runs the built program with keys on standard input and the clock set by
+// faketime, and compares what it printed and the files it left behind. Clocks that must move
+// through a time of day run ten times as fast ("x10"), so a test never waits long.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sports/core/game.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using sports::game;
+
+// A site: two teams, and batch files that append one line per call to a log of their own.
+struct Site {
+  e2e::Scratch s;
+  Site() {
+    s.write("TEAMS.DAT", " NYY          Yank A\n BOS          Bost A\n");
+    s.write("WIZARD.BAT", "echo wizard >> WIZARD.LOG\n");
+    s.write("BEEP.BAT", "echo \"beep $*\" >> BEEP.LOG\n");
+    s.write("NEWDAY.BAT", "echo \"$1\" >> NEWDAY.LOG\n");
+  }
+  e2e::Result run(std::vector<std::string> args, std::vector<e2e::Keys> keys,
+                  const std::string& clock = "") {
+    e2e::Run r;
+    r.program = "sports";
+    r.args = std::move(args);
+    r.dir = s.dir();
+    r.input = std::move(keys);
+    r.faketime = clock;
+    return e2e::run(r);
+  }
+  int lines(const std::string& name) const {
+    std::string t = s.read(name);
+    int n = 0;
+    for (char c : t) n += c == '\n';
+    return n;
+  }
+};
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+bool contains(const std::string& text, const std::string& what) {
+  return text.find(what) != std::string::npos;
+}
+
+// A game record as a dump file holds it.
+game makegame(const char* sport, int y, int m, int d, int seq) {
+  game g;
+  std::memset(&g, 0, sizeof g);
+  std::memcpy(g.sport, sport, 2);
+  g.day.da_year = static_cast<int16_t>(y);
+  g.day.da_mon = static_cast<int8_t>(m);
+  g.day.da_day = static_cast<int8_t>(d);
+  g.visitteam = 1;
+  g.hometeam = 2;
+  g.seq = static_cast<int16_t>(seq);
+  g.remain = -1;
+  g.box = 'A';
+  g.cookie = sports::COOKIE;
+  return g;
+}
+
+std::string dumpbytes(const std::vector<game>& gs) {
+  return std::string(reinterpret_cast<const char*>(gs.data()), gs.size() * sizeof(game));
+}
+
+std::vector<game> readdump(const std::string& bytes) {
+  std::vector<game> gs(bytes.size() / sizeof(game));
+  std::memcpy(gs.data(), bytes.data(), gs.size() * sizeof(game));
+  return gs;
+}
+
+const std::string HELP =
+    "Syntax: SPORTS [/Ppath] [/M] [/Vn] \n\r"
+    "Where:  \n\r"
+    "        /M will abreviate the 1st screen, no (c) message\n\r"
+    "        /H Alternate title page.\r\n"
+    "        /S Ommit scores from main boxes.\r\n"
+    "        /L Log all dynamic odds to NEWLINES.LOG and injuries to INJURY.LOG\r\n"
+    "        /R Don't read pitchers from Dynamic odds updates\r\n"
+    "        /V Seconds between beeps (default=100)\r\n"
+    "        /S Log lines to NEWLINES.LOG\r\n"
+    "        /P path to look for TSN files (default=.)\r\n";
+
+const std::string QUIET = "@2026-12-31 10:30:00";  // no beep window with /V3600, no new day
+
+TEST(SportsStart, HelpScreenAfterTheBanner) {
+  Site site;
+  e2e::Result r = site.run({"/?"}, {});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out.rfind("SPORTS Pager Service", 0), 0u) << r.out;
+  EXPECT_TRUE(contains(r.out, "\n\rCompiled ")) << r.out;
+  ASSERT_GE(r.out.size(), HELP.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - HELP.size()), HELP);
+}
+
+TEST(SportsStart, BadSwitchesEndWithExitCode2) {
+  struct Case {
+    const char* arg;
+    const char* message;
+  } cases[] = {
+      {"/X", "Unknown parameter:/X\n\rTry SPORTS /? for options\n\r"},
+      {"/V0", "Bad interval:/V0 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V-5", "Bad interval:/V-5 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V", "Bad interval:/V (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V10s", "Bad interval:/V10s (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V40000", "Bad interval:/V40000 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    e2e::Result r = site.run({c.arg}, {{0, "Q"}});
+    EXPECT_EQ(r.code, 2) << c.arg;
+    ASSERT_GE(r.out.size(), std::strlen(c.message)) << c.arg;
+    EXPECT_EQ(r.out.substr(r.out.size() - std::strlen(c.message)), c.message) << c.arg;
+    EXPECT_FALSE(site.s.exists("debug.dat")) << c.arg;
+  }
+}
+
+TEST(SportsStart, SwitchesAreReadUpToTheFirstWordWithoutSlash) {
+  Site site;
+  e2e::Result r = site.run({"/Pfeed", "/v30", "word", "/L"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(contains(r.out, "Using feed for path.\n\r"));
+  EXPECT_TRUE(contains(r.out, "Interval set to 30 seconds.\r\n"));
+  EXPECT_FALSE(contains(r.out, "Logging all dynamic odds"));
+  EXPECT_TRUE(contains(r.out, "creating PROCESSED directory...\n\rCreating feed/DONE....\r\n"));
+}
+
+TEST(SportsStart, EachSwitchSaysWhatItDoes) {
+  struct Case {
+    const char* arg;
+    const char* message;
+  } cases[] = {
+      {"/l", "Logging all dynamic odds to NEWLINES.LOG\r\n"},
+      {"/H", "Also using alternate Copyrite screen.\r\n"},
+      {"/r", "Ignoring pitcher updates in Dynamic Odds\r\n"},
+      {"/S", "Logging lines, injuries, and weather.\r\n"},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    e2e::Result r = site.run({c.arg, "/V3600"}, {{0, "Q"}}, QUIET);
+    EXPECT_EQ(r.code, 0) << c.arg;
+    EXPECT_TRUE(contains(r.out, c.message)) << c.arg;
+  }
+  Site site;
+  site.run({"/S", "/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_TRUE(contains(site.s.read("NEWLINES.LOG"), "\r\n***Begin logging***\r\n"));
+}
+
+TEST(SportsStart, MissingTeamFileEndsWithExitCode1) {
+  e2e::Scratch s;
+  e2e::Run r;
+  r.program = "sports";
+  r.dir = s.dir();
+  r.input = {{0, "Q"}};
+  e2e::Result res = e2e::run(r);
+  EXPECT_EQ(res.code, 1);
+  EXPECT_EQ(res.err, "Could not open TEAMS.DAT for team info.\n\r");
+  EXPECT_FALSE(s.exists("debug.dat"));
+}
+
+TEST(SportsRun, QuitDumpsTheTableAndSaysGoodbye) {
+  Site site;
+  e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.substr(r.out.size() - 12), "\n\rGoodbye.\n\r");
+  EXPECT_TRUE(site.s.exists("debug.dat"));
+  EXPECT_EQ(site.s.read("debug.dat"), "");
+  EXPECT_TRUE(contains(r.out, "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - "
+                              "10:30:00\r"));
+  EXPECT_TRUE(contains(site.s.read("EVENTS.LOG"), "12/31 10:30 - Startup\r\r\n"));
+}
+
+TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
+  Site site;
+  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101)}));
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.faketime = QUIET;
+  r.keepstdin = true;
+  r.termafterms = 500;
+  e2e::Result res = e2e::run(r);
+  EXPECT_FALSE(res.timedout);
+  EXPECT_EQ(res.code, 0);
+  EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
+  EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
+}
+
+TEST(SportsRun, TableSurvivesARestartInOrder) {
+  Site site;
+  std::vector<game> gs = {makegame("AA", 2026, 12, 31, 103), makegame("AB", 2026, 12, 31, 201),
+                          makegame("AA", 2026, 12, 31, 101)};
+  gs[0].cookie = 0;  // reloading sets every cookie
+  site.s.write("debug.dat", dumpbytes(gs) + std::string(8, 'x'));  // a partial record is ignored
+  e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 0);
+  gs[0].cookie = sports::COOKIE;
+  std::vector<game> sorted = {gs[1], gs[2], gs[0]};  // football first, then by rotation number
+  EXPECT_EQ(site.s.read("debug.dat"), dumpbytes(sorted));
+}
+
+TEST(SportsRun, BrowseKeys) {
+  Site site;
+  e2e::Result empty = site.run({"/V3600"}, {{0, "+-"}, {100, "Q"}}, QUIET);
+  EXPECT_TRUE(contains(empty.out, "no games\r\nno games"));
+
+  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101),
+                                       makegame("AA", 2026, 12, 31, 103)}));
+  e2e::Result r = site.run({"/V3600"}, {{0, "-++"}, {100, "Q"}}, QUIET);
+  size_t first = r.out.find("\n\r\n\rGAME 000/002\n\r");
+  size_t second = r.out.find("\n\r\n\rGAME 001/002\n\r", first);
+  size_t third = r.out.find("\n\r\n\rGAME 001/002\n\r", second + 1);
+  EXPECT_NE(first, std::string::npos) << r.out;
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_NE(third, std::string::npos);  // + at the last game stays there
+}
+
+TEST(SportsRun, StatusKeyAndViewMode) {
+  Site site;
+  e2e::Result r = site.run({"/V3600"}, {{0, "?V"}, {100, "VQ"}}, QUIET);
+  EXPECT_TRUE(contains(r.out, "\n\rToday: 12/31/2026 \n\rPruned: 0\n\rNewday: 1\n\r"));
+  EXPECT_TRUE(contains(r.out, "\n\rViewing incoming data. Press 'V' to turn off...\n\r\n\r"));
+  EXPECT_TRUE(contains(r.out, "\n\rView Mode off...\n\r"));
+}
+
+TEST(SportsRun, UnwritableLogIsCountedAndReported) {
+  Site site;
+  ASSERT_EQ(mkdir(site.s.path("EVENTS.LOG").c_str(), 0755), 0);
+  e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r******** MISSSED 1 ERRORS!!!!!!!\n\r\a")) << r.out;
+}
+
+// The clock steps of a turn.
+
+TEST(SportsClock, NewDayAtSixAndOnlyThen) {
+  Site site;
+  e2e::Result r = site.run({"/V3600"}, {{0, "?"}, {1500, "?Q"}}, "@2026-12-31 05:59:52 x10");
+  EXPECT_EQ(count(r.out, "\n\rStarting a new day!\n\r"), 1);
+  EXPECT_TRUE(contains(r.out, "creating PROCESSED directory just in case...\n\rCreating ./DONE....\r\n"));
+  EXPECT_EQ(site.s.read("NEWDAY.LOG"), "20261231\n");
+  size_t before = r.out.find("Newday: 0\n\r");
+  EXPECT_NE(before, std::string::npos);
+  EXPECT_NE(r.out.find("Newday: 1\n\r", before), std::string::npos);
+
+  Site late;
+  e2e::Result l = late.run({"/V3600"}, {{1000, "Q"}}, "@2026-12-31 06:01:00 x10");
+  EXPECT_FALSE(contains(l.out, "Starting a new day!"));
+  EXPECT_FALSE(late.s.exists("NEWDAY.LOG"));
+}
+
+TEST(SportsClock, PruningAtThreeAndNotAgain) {
+  std::vector<game> gs = {makegame("AA", 2026, 12, 30, 101), makegame("AA", 2026, 12, 31, 103)};
+  Site site;
+  site.s.write("debug.dat", dumpbytes(gs));
+  e2e::Result r = site.run({"/V3600"}, {{0, "?"}, {1500, "Q"}}, "@2026-12-31 14:59:55 x10");
+  EXPECT_EQ(count(r.out, "\n\rPruning!\n\rPruned 1 games.\r\n"), 1) << r.out;
+  EXPECT_EQ(count(r.out, "Pruning!"), 1);
+  EXPECT_TRUE(contains(r.out, "Pruned: 0\n\r"));
+  EXPECT_EQ(site.s.read("DEBUG.PRU"), dumpbytes(gs));
+  EXPECT_EQ(site.s.read("debug.dat"), dumpbytes({gs[1]}));
+
+  Site late;  // a run started after 15:00 prunes in its first turn
+  late.s.write("debug.dat", dumpbytes(gs));
+  e2e::Result l = late.run({"/V3600"}, {{500, "?Q"}}, "@2026-12-31 16:00:00");
+  EXPECT_EQ(count(l.out, "Pruning!"), 1);
+  EXPECT_TRUE(contains(l.out, "Pruned: 1\n\r"));
+  EXPECT_EQ(late.s.read("debug.dat"), dumpbytes({gs[1]}));
+}
+
+// The beep cycle: WIZARD.BAT, the odds, the pages, BEEP.BAT.
+
+TEST(SportsBeep, OneCyclePerWindowAndForcedBeeps) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* clock;
+    std::vector<e2e::Keys> keys;
+    int beeps;
+  } cases[] = {
+      // Windows at seconds 0-9 and 20-29 of the hour: the run sees two of them.
+      {"two windows", {"/V20"}, "@2026-12-31 10:00:05 x10", {{2000, "Q"}}, 2},
+      {"outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{300, "Q"}}, 0},
+      {"B outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{300, "B"}, {300, "Q"}}, 1},
+      // B after the window's cycle waits for the end of the window.
+      {"B inside a window", {"/V3600"}, "@2026-12-31 10:00:01 x10", {{200, "B"}, {1300, "Q"}}, 2},
+      {"inside a window", {"/V3600"}, "@2026-12-31 10:00:01 x10", {{1500, "Q"}}, 1},
+      // With an interval of 10 every second is in a window: one cycle, and B does nothing.
+      {"interval 10", {"/V10"}, "@2026-12-31 10:00:01 x10", {{200, "B"}, {1300, "Q"}}, 1},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    e2e::Result r = site.run(c.args, c.keys, c.clock);
+    EXPECT_EQ(r.code, 0) << c.what;
+    EXPECT_EQ(site.lines("WIZARD.LOG"), c.beeps) << c.what;
+    EXPECT_EQ(site.lines("BEEP.LOG"), c.beeps) << c.what;
+    EXPECT_EQ(count(r.out, "Getting wizard file...\r\nreading WIZARD file...\r\n"), c.beeps)
+        << c.what;
+    EXPECT_EQ(site.s.exists("BEEP.DMP"), c.beeps > 0) << c.what;
+  }
+}
+
+TEST(SportsBeep, RefreshAppliesToTheNextBeepOnly) {
+  Site site;
+  e2e::Result r = site.run({"/V3600"}, {{200, "RB"}, {400, "B"}, {400, "Q"}}, QUIET);
+  EXPECT_TRUE(contains(r.out, "\n\rNext beep will refresh\n\r"));
+  EXPECT_EQ(site.s.read("BEEP.LOG"), "beep REFRESH\nbeep \n");
+
+  Site once;
+  once.run({"/V3600"}, {{200, "RB"}, {400, "Q"}}, QUIET);
+  EXPECT_EQ(once.s.read("BEEP.LOG"), "beep REFRESH\n");
+  EXPECT_FALSE(once.s.exists("BEEP.DMP"));  // a refresh writes no dump
+
+  Site cancelled;
+  e2e::Result c = cancelled.run({"/V3600"}, {{200, "RRB"}, {400, "Q"}}, QUIET);
+  EXPECT_TRUE(contains(c.out, "\n\rRefresh CXLD\n\r"));
+  EXPECT_EQ(cancelled.s.read("BEEP.LOG"), "beep \n");
+}
+
+// The feed intake.
+
+TEST(SportsFeed, StoriesTakenInNameOrderAndDeleted) {
+  Site site;
+  site.s.write("feed/B.TSN", "older story");
+  site.s.write("feed/A.TSN", "newer story");
+  site.s.write("feed/C.TXT", "not a story");
+  site.s.write("feed/.H.TSN", "hidden");
+  site.s.write("feed/X.TSN/inside", "a directory");
+  site.s.write("feed/BIG.TSN", std::string(5000, 'z'));
+  e2e::Result r = site.run({"/Pfeed", "/V3600"}, {{800, "Q"}}, QUIET);
+  const std::string a = "opening  feed/A.TSN....reading...closing...deleting...done.\r\n";
+  const std::string b = "opening  feed/B.TSN....reading...closing...deleting...done.\r\n";
+  const std::string big = "opening  feed/BIG.TSN....reading...closing...deleting...done.\r\n";
+  size_t pa = r.out.find(a), pbig = r.out.find(big), pb = r.out.find(b);
+  ASSERT_NE(pa, std::string::npos) << r.out;
+  ASSERT_NE(pb, std::string::npos);
+  ASSERT_NE(pbig, std::string::npos);
+  EXPECT_LT(pa, pb);
+  EXPECT_LT(pb, pbig);
+  EXPECT_EQ(site.s.list("feed"), (std::vector<std::string>{".H.TSN", "C.TXT", "DONE", "X.TSN"}));
+}
+
+TEST(SportsFeed, DamagedTableIsRepairedBeforeAStory) {
+  Site site;
+  game g = makegame("AA", 2026, 12, 31, 1000);
+  g.homescore = -1;
+  g.hometeam = 5000;  // no such team
+  site.s.write("debug.dat", dumpbytes({g}));
+  site.s.write("S.TSN", "story");
+  e2e::Result r = site.run({"/V3600"}, {{800, "Q"}}, QUIET);
+  EXPECT_TRUE(contains(r.out, "*BAD SEQ 0 1000 :before process*\r\n"
+                              "*BAD SEQ 0 -1 :before process*\r\n"
+                              "*BAD SEQ 0 5000 :before process*\r\n"))
+      << r.out;
+  std::vector<game> after = readdump(site.s.read("debug.dat"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].seq, 199);
+  EXPECT_EQ(after[0].homescore, 0);
+  EXPECT_EQ(after[0].hometeam, 0);
+}
+
+}  // namespace
