@@ -1,1 +1,177 @@
+// command.cpp: the DOS command interpreter.
+//
+// Only three kinds of command line are ever handed to the layer: a batch file with its words
+// (bare, or behind "c:\command.com /c"), "DEL mask", and "c:\command.com" alone for the
+// operator's shell. A batch file runs as `/bin/sh NAME ARGS...` with the words passed as separate
+// arguments, so nothing in a command line built from data is ever read by a shell; DEL is done
+// here with the directory search. The child gets /dev/null as its standard input so a batch file
+// can never eat the operator's keys.
 #include "platform/command.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kInterpreter = "c:\\command.com";
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// startswithnocase(s, prefix): true if s begins with prefix, ASCII case ignored.
+bool startswithnocase(const std::string& s, const std::string& prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (lower(s[i]) != lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+// words(s): s split at runs of blanks.
+std::vector<std::string> words(const std::string& s) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && blank(s[i])) ++i;
+    size_t start = i;
+    while (i < s.size() && !blank(s[i])) ++i;
+    if (i > start) out.push_back(s.substr(start, i - start));
+  }
+  return out;
+}
+
+// waitfor(pid): the exit status of a child, 128 + the signal when one ended it; -1 on error.
+int waitfor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+// runbatch(line): runs /bin/sh NAME ARGS... with /dev/null as standard input and waits. A batch
+// file that is not there is skipped without a word, as the programs expect of a missing one.
+int runbatch(const std::string& line) {
+  std::vector<std::string> argv = words(line);
+  if (argv.empty()) return 0;
+  std::string name = resolvename(argv[0]);
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 127;
+  // A name beginning with "-" would be read by the shell as an option.
+  if (name[0] == '-') name = "./" + name;
+  argv[0] = name;
+  argv.insert(argv.begin(), "sh");
+
+  // Everything the child needs is built before fork: after it only exec-safe calls are made.
+  std::vector<char*> cargv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0 && null != 0) {
+      dup2(null, 0);
+      close(null);
+    } else if (null < 0) {
+      close(0);
+    }
+    execv("/bin/sh", cargv.data());
+    _exit(127);
+  }
+  return waitfor(pid);
+}
+
+// runshell(): the operator's interactive shell ($SHELL, else /bin/sh) on the terminal, in its
+// normal mode. Like system(), the caller ignores the keyboard's interrupt and quit signals while
+// the shell runs, so a Ctrl-C typed at the shell does not stop the program beneath it.
+int runshell() {
+  const char* env = std::getenv("SHELL");
+  std::string shell = (env && *env) ? env : "/bin/sh";
+  std::string arg0 = shell;
+  std::vector<char*> cargv = {arg0.data(), nullptr};
+
+  struct sigaction ign {}, oldint {}, oldquit {};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGINT, &ign, &oldint);
+  sigaction(SIGQUIT, &ign, &oldquit);
+  consolesuspend();
+  pid_t pid = fork();
+  int rc = -1;
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    execv(shell.c_str(), cargv.data());
+    _exit(127);
+  }
+  if (pid > 0) rc = waitfor(pid);
+  consoleresume();
+  sigaction(SIGINT, &oldint, nullptr);
+  sigaction(SIGQUIT, &oldquit, nullptr);
+  return rc;
+}
+
+// runline(line): a command as command.com would take it after "/c": DEL or a batch file.
+int runline(const std::string& line) {
+  std::string s = trim(line);
+  if (startswithnocase(s, "del") && (s.size() == 3 || blank(s[3]))) {
+    return delfiles(trim(s.substr(3))) >= 0 ? 0 : 1;
+  }
+  return runbatch(s);
+}
+
+}  // namespace
+
+int runcommand(const std::string& cmdline) {
+  std::string s = trim(cmdline);
+  if (startswithnocase(s, kInterpreter)) {
+    std::string rest = trim(s.substr(std::string(kInterpreter).size()));
+    if (rest.empty()) return runshell();
+    if (rest.size() >= 2 && rest[0] == '/' && lower(rest[1]) == 'c') return runline(rest.substr(2));
+    return -1;  // no other use of the interpreter is known to the programs
+  }
+  return runline(s);
+}
+
+int delfiles(const std::string& mask) {
+  // Only the last name counts: whatever directory a mask names, DEL works in this one.
+  size_t cut = mask.find_last_of("/\\");
+  std::string name = trim(cut == std::string::npos ? mask : mask.substr(cut + 1));
+  if (name.empty()) return 0;
+  std::vector<std::string> doomed;
+  DirSearch search(".", name);
+  FindEntry e;
+  while (search.next(e)) {
+    if (!(e.attrib & FA_RDONLY)) doomed.push_back(e.name);  // DEL spares read-only files
+  }
+  int count = 0;
+  for (const auto& n : doomed) {
+    if (unlink(n.c_str()) == 0) ++count;
+  }
+  return count;
+}
+
+}  // namespace platform

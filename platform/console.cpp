@@ -1,1 +1,299 @@
+// console.cpp: the DOS console.
+//
+// Keys come from one of three places: the test keys of a unit test, a terminal in raw mode, or
+// any other standard input (a pipe, a file, /dev/null), where each byte is one key. Whatever the
+// source, keys are decoded into a small queue first, so kbhit() says true only when getch() has a
+// key to give at once; a terminal's escape sequences are decoded with decodekey(), and a lone ESC
+// becomes key 27 when nothing follows it within kEscapeWaitMs. The raw mode keeps the terminal's
+// output processing, so what the programs write looks as it did on the PC screen, and keeps the
+// interrupt key, so Ctrl-C stops the program as a stop signal does.
 #include "platform/console.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kEscapeWaitMs = 50;
+
+// The keyboard.
+bool initialised = false;
+bool terminal = false;      // standard input is a terminal
+bool rawmode = false;       // the terminal is in raw mode now
+struct termios saved {};    // its settings before consoleinit
+bool inputended = false;    // standard input has no more bytes
+std::deque<int> keys;       // decoded keys ready for getch
+std::vector<unsigned char> pending;  // terminal bytes not yet decoded (a partial sequence)
+
+// The test keys.
+bool testing = false;
+std::string testbuf;
+size_t testpos = 0;
+
+volatile sig_atomic_t stopflag = 0;
+bool catching = false;  // catchstopsignals has been called
+
+// The fatal signals after which the terminal is put back before the program dies.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP};
+// The stop signals, which end the program outright until catchstopsignals takes them.
+constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void restoreterminal() {
+  if (rawmode) {
+    tcsetattr(0, TCSANOW, &saved);
+    rawmode = false;
+  }
+}
+
+void enterraw() {
+  if (!terminal || rawmode) return;
+  struct termios raw = saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Ctrl-Z is a key like any other: a stopped program would leave the terminal raw.
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  if (tcsetattr(0, TCSANOW, &raw) == 0) rawmode = true;
+}
+
+// onfatal(sig): puts the terminal back, then lets the signal do what it would have done. The
+// handler was installed with SA_RESETHAND, so the signal raised again takes its default action.
+void onfatal(int sig) {
+  if (rawmode) tcsetattr(0, TCSANOW, &saved);  // async-signal-safe
+  raise(sig);
+}
+
+void onstop(int) { stopflag = 1; }
+
+// install(sig, handler, flags): sets a handler; keeps an ignored signal ignored when asked.
+void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
+  struct sigaction sa {}, old {};
+  if (onlyifdefault && (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)) return;
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+void writeall(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return;  // nowhere to report a console that cannot be written
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+// decodepending(flush): moves the keys in `pending` to the queue. A partial sequence is left
+// for more bytes, unless flush is set: then a lone ESC is key 27 and any other part is dropped.
+void decodepending(bool flush) {
+  size_t at = 0;
+  while (at < pending.size()) {
+    KeyDecode k = decodekey(pending.data() + at, pending.size() - at);
+    if (k.kind == KeyDecode::More) {
+      if (!flush) break;
+      if (pending.size() - at == 1) keys.push_back(27);
+      at = pending.size();
+      break;
+    }
+    if (k.kind == KeyDecode::Plain) {
+      keys.push_back(k.value);
+    } else if (k.kind == KeyDecode::Scan) {
+      keys.push_back(0);
+      keys.push_back(k.value);
+    }
+    at += k.used;
+  }
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// readinput(waitms): waits up to waitms (-1: without limit) for standard input and takes what
+// has come. Returns the number of bytes taken; 0 when none came (time-out, a signal, or the end
+// of input, which sets inputended).
+size_t readinput(int waitms) {
+  struct pollfd fd = {0, POLLIN, 0};
+  int ready;
+  if (catching) {
+    // The stop signals are let in only inside ppoll, so one that comes just before the wait
+    // still ends it instead of leaving it to the next key.
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : kStopSignals) sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    if (stopflag) {
+      sigprocmask(SIG_SETMASK, &old, nullptr);
+      return 0;
+    }
+    struct timespec ts = {waitms / 1000, static_cast<long>(waitms % 1000) * 1000000L};
+    ready = ppoll(&fd, 1, waitms < 0 ? nullptr : &ts, &old);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+  } else {
+    ready = poll(&fd, 1, waitms);
+  }
+  if (ready <= 0) return 0;
+  unsigned char buf[256];
+  ssize_t n = ::read(0, buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+  if (n <= 0) {
+    inputended = true;
+    return 0;
+  }
+  size_t got = static_cast<size_t>(n);
+  if (terminal) {
+    pending.insert(pending.end(), buf, buf + got);
+  } else {
+    keys.insert(keys.end(), buf, buf + got);
+  }
+  return got;
+}
+
+// fill(waitms): tries to get at least one key into the queue, waiting up to waitms for input.
+void fill(int waitms) {
+  if (!keys.empty() || inputended) return;
+  if (readinput(waitms) == 0 && pending.empty()) return;
+  decodepending(false);
+  // The rest of a sequence follows at once; if it does not, the ESC was the ESC key.
+  while (!pending.empty() && !inputended) {
+    bool came = readinput(kEscapeWaitMs) > 0;
+    decodepending(!came);
+  }
+  if (inputended) decodepending(true);
+}
+
+}  // namespace
+
+void consoleinit() {
+  if (initialised) return;
+  initialised = true;
+  terminal = isatty(0) && tcgetattr(0, &saved) == 0;
+  if (!terminal) return;
+  std::atexit(restoreterminal);
+  for (int sig : kFatalSignals) install(sig, onfatal, SA_RESETHAND, true);
+  for (int sig : kStopSignals) install(sig, onfatal, SA_RESETHAND, true);
+  enterraw();
+}
+
+void consolesuspend() { restoreterminal(); }
+
+void consoleresume() {
+  if (initialised) enterraw();
+}
+
+bool kbhit(int waitms) {
+  // Test keys never wait: a unit test has no use for the idle pause.
+  if (testing) return testpos < testbuf.size();
+  if (!keys.empty()) return true;
+  if (inputended) {
+    sleepms(waitms);
+    return false;
+  }
+  fill(waitms > 0 ? waitms : 0);
+  return !keys.empty();
+}
+
+int getch() {
+  if (testing) {
+    if (testpos >= testbuf.size()) return -1;
+    return static_cast<unsigned char>(testbuf[testpos++]);
+  }
+  while (keys.empty()) {
+    if (inputended || stopflag) return -1;
+    fill(-1);
+  }
+  int k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+void cputs(const char* s) { writeall(1, s, std::strlen(s)); }
+
+void cputs(const std::string& s) { writeall(1, s.data(), s.size()); }
+
+void cprintf(const char* fmt, ...) {
+  char small[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int len = std::vsnprintf(small, sizeof small, fmt, ap);
+  va_end(ap);
+  if (len < 0) return;
+  if (static_cast<size_t>(len) < sizeof small) {
+    writeall(1, small, static_cast<size_t>(len));
+    return;
+  }
+  std::vector<char> big(static_cast<size_t>(len) + 1);
+  va_start(ap, fmt);
+  std::vsnprintf(big.data(), big.size(), fmt, ap);
+  va_end(ap);
+  writeall(1, big.data(), static_cast<size_t>(len));
+}
+
+void eputs(const std::string& s) { writeall(2, s.data(), s.size()); }
+
+void tone(int, int ms) {
+  writeall(1, "\a", 1);
+  sleepms(ms);
+}
+
+void sleepms(int ms) {
+  if (ms <= 0) return;
+  struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  // A stop signal cuts the pause short; any other one does not.
+  while (nanosleep(&left, &left) != 0 && errno == EINTR && !stopflag) {
+  }
+}
+
+unsigned long coreleft() {
+  if (std::FILE* f = std::fopen("/proc/meminfo", "re")) {
+    char line[128];
+    unsigned long kb = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, f)) {
+      found = std::sscanf(line, "MemAvailable: %lu kB", &kb) == 1;
+    }
+    std::fclose(f);
+    if (found) return kb * 1024UL;
+  }
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long size = sysconf(_SC_PAGESIZE);
+  if (pages < 0 || size < 0) return 0;
+  return static_cast<unsigned long>(pages) * static_cast<unsigned long>(size);
+}
+
+void testkeys(const std::string& k) {
+  testing = true;
+  testbuf = k;
+  testpos = 0;
+  keys.clear();
+  pending.clear();
+}
+
+std::string testkeysleft() { return testing ? testbuf.substr(testpos) : std::string(); }
+
+void catchstopsignals() {
+  // No SA_RESTART: a wait for a key or a pause must wake up and let the program see the flag.
+  for (int sig : kStopSignals) install(sig, onstop, 0, false);
+  catching = true;
+}
+
+bool stoprequested() { return stopflag != 0; }
+
+}  // namespace platform

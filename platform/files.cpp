@@ -1,1 +1,418 @@
+// files.cpp: DOS file services on Linux.
+//
+// Directory search, names without case, attribute bits and the archive mark, text-mode and
+// binary files, and atomic replacement. The directory search is on the hot path of feed intake
+// (a directory may hold thousands of story files), so it decides on the name and the entry type
+// readdir reports before it asks the file system anything more, and stats only the entries that
+// match. Symbolic links are followed: DOS had none, and a link to a regular file is taken as that
+// file, a link to anything else (or a dangling one) is skipped.
 #include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The extended attribute that holds the delivered mark.
+constexpr const char* kArchiveAttr = "user.archive.delivered";
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameignoringcase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (b[i] == '\0' || lower(a[i]) != lower(b[i])) return false;
+  }
+  return b[i] == '\0';
+}
+
+// globmatch(mask, name): the plain wildcard match, "*" any run of characters, "?" exactly one.
+// Linear backtracking on the last "*", so no mask can make it slow.
+bool globmatch(const char* m, size_t mn, const char* s, size_t sn) {
+  size_t mi = 0, si = 0;
+  size_t star = std::string::npos, starsi = 0;
+  while (si < sn) {
+    if (mi < mn && m[mi] == '*') {
+      star = mi++;
+      starsi = si;
+    } else if (mi < mn && (m[mi] == '?' || lower(m[mi]) == lower(s[si]))) {
+      ++mi;
+      ++si;
+    } else if (star != std::string::npos) {
+      mi = star + 1;
+      si = ++starsi;
+    } else {
+      return false;
+    }
+  }
+  while (mi < mn && m[mi] == '*') ++mi;
+  return mi == mn;
+}
+
+// joinpath(dir, name): dir/name, without doubling the root's slash.
+std::string joinpath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+// mtimens(st): the modification time in nanoseconds.
+int64_t mtimens(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// markfor(st): the text of the delivered mark for a file in this state.
+std::string markfor(const struct stat& st) {
+  return std::to_string(mtimens(st)) + " " + std::to_string(static_cast<int64_t>(st.st_size));
+}
+
+// archiveset(path, st): true unless the file carries a mark matching its modification time and
+// size. A file whose attribute cannot be read counts as not yet delivered.
+bool archiveset(const std::string& path, const struct stat& st) {
+  char buf[64];
+  ssize_t n = getxattr(path.c_str(), kArchiveAttr, buf, sizeof buf);
+  if (n <= 0) return true;
+  return std::string(buf, static_cast<size_t>(n)) != markfor(st);
+}
+
+unsigned attribof(const std::string& path, const std::string& name, const struct stat& st) {
+  unsigned a = 0;
+  if (!(st.st_mode & S_IWUSR)) a |= FA_RDONLY;
+  if (!name.empty() && name[0] == '.') a |= FA_HIDDEN;
+  if (archiveset(path, st)) a |= FA_ARCH;
+  return a;
+}
+
+// withwriteaccess(path, st, op): runs op(); when it is refused because the owner's write bit is
+// off (user attributes need write access), lends that bit for the one call. The mode change
+// touches only the change time, never the modification time the mark records.
+template <typename Op>
+bool withwriteaccess(const std::string& path, const struct stat& st, Op op) {
+  if (op() == 0) return true;
+  if ((errno != EACCES && errno != EPERM) || (st.st_mode & S_IWUSR) || st.st_uid != geteuid()) {
+    return false;
+  }
+  mode_t mode = st.st_mode & 07777;
+  if (chmod(path.c_str(), mode | S_IWUSR) != 0) return false;
+  int rc = op();
+  int saved = errno;
+  if (chmod(path.c_str(), mode) != 0 && rc == 0) return false;
+  errno = saved;
+  return rc == 0;
+}
+
+// writeall(fd, p, n): writes every byte, retrying after interruptions. False on error.
+bool writeall(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool wildmatch(const std::string& mask, const std::string& name) {
+  if (globmatch(mask.data(), mask.size(), name.data(), name.size())) return true;
+  // DOS lets "NAME.*" match a name with no extension at all, which also makes "*.*" match all.
+  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 &&
+      name.find('.') == std::string::npos) {
+    return globmatch(mask.data(), mask.size() - 2, name.data(), name.size());
+  }
+  return false;
+}
+
+// ---- Directory search ----
+
+DirSearch::DirSearch(const std::string& dir, const std::string& mask) { open(dir, mask); }
+
+DirSearch::DirSearch(const std::string& pathmask) {
+  std::string dir, mask;
+  splitpath(pathmask, dir, mask);
+  open(dir, mask);
+}
+
+DirSearch::~DirSearch() {
+  if (dir_) closedir(static_cast<DIR*>(dir_));
+}
+
+void DirSearch::open(const std::string& dir, const std::string& mask) {
+  dirname_ = dir.empty() ? "/" : dir;
+  mask_ = mask;
+  dir_ = opendir(dirname_.c_str());
+}
+
+bool DirSearch::next(FindEntry& out) {
+  if (!dir_) return false;
+  DIR* d = static_cast<DIR*>(dir_);
+  while (struct dirent* e = readdir(d)) {
+    const char* name = e->d_name;
+    if (name[0] == '.') continue;  // hidden, and "." and ".."
+    unsigned char type = e->d_type;
+    if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) continue;
+    std::string n(name);
+    if (!wildmatch(mask_, n)) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::string path = joinpath(dirname_, n);
+    out.attrib = attribof(path, n, st);
+    out.size = st.st_size;
+    out.name = std::move(n);
+    return true;
+  }
+  return false;
+}
+
+// ---- Names and attributes ----
+
+void splitpath(const std::string& path, std::string& dir, std::string& name) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    name = path;
+    return;
+  }
+  name = path.substr(slash + 1);
+  size_t end = slash;
+  while (end > 0 && path[end - 1] == '/') --end;  // "a//b" has the directory "a"
+  dir = end == 0 ? "/" : path.substr(0, end);
+}
+
+std::string resolvename(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return path;
+  std::string dir, name;
+  splitpath(path, dir, name);
+  if (name.empty()) return path;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return path;
+  std::string found;
+  while (struct dirent* e = readdir(d)) {
+    if (sameignoringcase(name, e->d_name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  if (found.empty()) return path;
+  return path.substr(0, path.size() - name.size()) + found;
+}
+
+bool fileattrib(const std::string& path, unsigned& attrib) {
+  std::string p = resolvename(path);
+  struct stat st;
+  if (stat(p.c_str(), &st) != 0) return false;
+  std::string dir, name;
+  splitpath(p, dir, name);
+  attrib = attribof(p, name, st);
+  return true;
+}
+
+bool setarchive(const std::string& path, bool on) {
+  std::string p = resolvename(path);
+  struct stat st;
+  if (stat(p.c_str(), &st) != 0) return false;
+  if (on) {
+    return withwriteaccess(p, st, [&] {
+      int rc = removexattr(p.c_str(), kArchiveAttr);
+      if (rc != 0 && errno == ENODATA) rc = 0;  // no mark: the bit is set already
+      return rc;
+    });
+  }
+  std::string mark = markfor(st);
+  return withwriteaccess(p, st,
+                         [&] { return setxattr(p.c_str(), kArchiveAttr, mark.data(), mark.size(), 0); });
+}
+
+bool removefile(const std::string& path) { return unlink(resolvename(path).c_str()) == 0; }
+
+bool makedir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool isdirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool replacefile(const std::string& path, const void* data, size_t n) {
+  std::string target = resolvename(path);
+  std::string dir, name;
+  splitpath(target, dir, name);
+  if (name.empty()) return false;
+  // A hidden name keeps the half-written file out of every directory search.
+  std::string tmpl = joinpath(dir, "." + name + ".XXXXXX");
+  std::vector<char> tmp(tmpl.begin(), tmpl.end());
+  tmp.push_back('\0');
+  int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+
+  // The new file takes the old one's permissions, or those a newly created file would get.
+  struct stat st;
+  mode_t mode;
+  if (stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = fchmod(fd, mode) == 0 && writeall(fd, static_cast<const char*>(data), n) &&
+            fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (ok) ok = rename(tmp.data(), target.c_str()) == 0;
+  if (!ok) {
+    int saved = errno;
+    unlink(tmp.data());
+    errno = saved;
+    return false;
+  }
+  // Make the rename itself durable; the data is safe either way, so a failure here is ignored.
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return true;
+}
+
+// ---- Files ----
+
+File::~File() { close(); }
+
+File::File(File&& other) noexcept
+    : fp_(other.fp_), text_(other.text_), failed_(other.failed_), pending_(other.pending_) {
+  other.fp_ = nullptr;
+  other.pending_ = EOF;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    close();
+    fp_ = other.fp_;
+    text_ = other.text_;
+    failed_ = other.failed_;
+    pending_ = other.pending_;
+    other.fp_ = nullptr;
+    other.pending_ = EOF;
+  }
+  return *this;
+}
+
+bool File::open(const std::string& path, Mode mode, bool text) {
+  close();
+  const char* how = "rbe";
+  switch (mode) {
+    case Read: how = "rbe"; break;
+    case Write: how = "wbe"; break;
+    case Append: how = "abe"; break;
+    case ReadWrite: how = "r+be"; break;
+  }
+  fp_ = std::fopen(resolvename(path).c_str(), how);
+  text_ = text;
+  failed_ = false;
+  pending_ = EOF;
+  return fp_ != nullptr;
+}
+
+int File::getc() {
+  if (!fp_) return EOF;
+  int c = pending_;
+  if (c != EOF) {
+    pending_ = EOF;
+  } else {
+    c = std::getc(fp_);
+  }
+  if (text_ && c == '\r') {
+    int next = std::getc(fp_);
+    if (next == '\n') return '\n';
+    pending_ = next;  // a lone CR stays as it is
+  }
+  return c;
+}
+
+size_t File::read(void* buf, size_t n) {
+  if (!fp_ || n == 0) return 0;
+  if (!text_) return std::fread(buf, 1, n, fp_);
+  unsigned char* p = static_cast<unsigned char*>(buf);
+  size_t got = 0;
+  while (got < n) {
+    int c = getc();
+    if (c == EOF) break;
+    p[got++] = static_cast<unsigned char>(c);
+  }
+  return got;
+}
+
+bool File::gets(char* buf, size_t n) {
+  if (n == 0) return false;
+  size_t got = 0;
+  while (got + 1 < n) {
+    int c = getc();
+    if (c == EOF) break;
+    buf[got++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buf[got] = '\0';
+  return got > 0;
+}
+
+bool File::write(const void* buf, size_t n) {
+  if (!fp_) return false;
+  const char* p = static_cast<const char*>(buf);
+  if (!text_) {
+    if (std::fwrite(p, 1, n, fp_) != n) failed_ = true;
+    return !failed_;
+  }
+  const char* end = p + n;
+  while (p < end) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
+    if (run && std::fwrite(p, 1, run, fp_) != run) failed_ = true;
+    if (nl && std::fwrite("\r\n", 1, 2, fp_) != 2) failed_ = true;
+    p += run + (nl ? 1 : 0);
+  }
+  return !failed_;
+}
+
+bool File::printf(const char* fmt, ...) {
+  char small[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int len = std::vsnprintf(small, sizeof small, fmt, ap);
+  va_end(ap);
+  if (len < 0) {
+    failed_ = true;
+    return false;
+  }
+  if (static_cast<size_t>(len) < sizeof small) return write(small, static_cast<size_t>(len));
+  std::vector<char> big(static_cast<size_t>(len) + 1);
+  va_start(ap, fmt);
+  std::vsnprintf(big.data(), big.size(), fmt, ap);
+  va_end(ap);
+  return write(big.data(), static_cast<size_t>(len));
+}
+
+bool File::close() {
+  if (!fp_) return true;
+  bool ok = !failed_ && std::fflush(fp_) == 0 && !std::ferror(fp_);
+  ok = (std::fclose(fp_) == 0) && ok;
+  fp_ = nullptr;
+  pending_ = EOF;
+  failed_ = false;
+  return ok;
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+// dirwatch.cpp: news of a directory's entries between two searches.
+//
+// The kernel queues a record for every entry created in, moved into, deleted from or moved out of
+// the watched directory, in the call that makes the change, so whatever happened before a poll is
+// in the queue when the poll reads it. A poll sorts the records by name, keeps the last word on
+// each, and decides for the names that came whether a search would return them now with the same
+// test DirSearch makes. A queue that overflowed, or a directory that is no longer the one the path
+// names, ends in "search afresh": the caller's list is rebuilt and nothing is lost.
+#include "platform/dirwatch.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t kEntryNews = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
+constexpr uint32_t kSelfNews = IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t kLostSelf = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+
+// searchable(dir, name): true if a DirSearch would return the entry now: a regular file, symbolic
+// links followed. The caller has checked the name.
+bool searchable(const std::string& dir, const std::string& name) {
+  std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+DirWatch::DirWatch(const std::string& dir, const std::string& mask)
+    : dir_(dir.empty() ? "/" : dir), mask_(mask) {
+  fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  arm();
+}
+
+DirWatch::~DirWatch() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool DirWatch::arm() {
+  if (fd_ < 0) return false;
+  wd_ = inotify_add_watch(fd_, dir_.c_str(), kEntryNews | kSelfNews | IN_ONLYDIR);
+  return wd_ >= 0;
+}
+
+bool DirWatch::poll(std::vector<DirChange>& changes) {
+  if (fd_ < 0) return false;
+  if (wd_ < 0) {
+    arm();
+    return false;  // nothing was watched until now
+  }
+
+  // The last word on each name: true if it came, false if it went.
+  std::vector<std::pair<std::string, bool>> news;
+  std::unordered_map<std::string, size_t> at;
+  bool overflowed = false, lostself = false, failed = false;
+
+  alignas(inotify_event) char buf[8192];
+  for (;;) {
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) failed = true;
+    if (n <= 0) break;
+    size_t off = 0;
+    while (off + sizeof(inotify_event) <= static_cast<size_t>(n)) {
+      inotify_event ev;
+      std::memcpy(&ev, buf + off, sizeof ev);
+      const char* rawname = buf + off + sizeof ev;
+      off += sizeof ev + ev.len;
+      if (ev.mask & IN_Q_OVERFLOW) {
+        overflowed = true;
+        continue;
+      }
+      if (ev.wd != wd_) continue;  // left over from a watch since given up
+      if (ev.mask & kLostSelf) {
+        lostself = true;
+        continue;
+      }
+      if (ev.len == 0 || !(ev.mask & kEntryNews)) continue;
+      std::string name(rawname, strnlen(rawname, ev.len));
+      if (name.empty() || name[0] == '.' || !wildmatch(mask_, name)) continue;
+      bool came = (ev.mask & (IN_CREATE | IN_MOVED_TO)) && !(ev.mask & IN_ISDIR);
+      auto [it, fresh] = at.try_emplace(name, news.size());
+      if (fresh) {
+        news.emplace_back(std::move(name), came);
+      } else {
+        news[it->second].second = came;
+      }
+    }
+  }
+
+  if (failed || lostself) {
+    // The path may name another directory now, or none: watch whatever it names from here on.
+    if (lostself) inotify_rm_watch(fd_, wd_);
+    wd_ = -1;
+    arm();
+    return false;
+  }
+  if (overflowed) return false;
+
+  for (auto& [name, came] : news) {
+    bool found = came && searchable(dir_, name);
+    changes.push_back(DirChange{std::move(name), found});
+  }
+  return true;
+}
+
+}  // namespace platform

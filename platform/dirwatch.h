@@ -1,0 +1,50 @@
+// dirwatch.h: news of a directory's entries between two searches.
+//
+// A program that takes the files of a directory one at a time, always the one whose name sorts
+// first, would have to search the whole directory on every turn to learn whether a file with a
+// lower name has come in meanwhile: with thousands of files waiting that is thousands of entries
+// read for every file taken. A DirWatch answers the question instead. After one DirSearch the
+// caller keeps its own list of names, and each poll tells it which names of the mask have come or
+// gone since, exactly as a new search would see them. The kernel's inotify does the watching;
+// where it cannot, the watch says so and the caller searches as before.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// One name whose entry came, went or changed since the last poll.
+struct DirChange {
+  std::string name;
+  bool found = false;  // a DirSearch with the watch's mask would return the entry now
+};
+
+// A watch on one directory for the entries a DirSearch with the same mask returns: regular files
+// (links followed) that are not hidden, their names matching the mask without regard to case.
+class DirWatch {
+ public:
+  // dir: the directory to watch ("" is the root, "." the current one); mask as for wildmatch. The
+  // watch begins at once: a search made after this reports nothing that a poll will miss.
+  DirWatch(const std::string& dir, const std::string& mask);
+  ~DirWatch();
+  DirWatch(const DirWatch&) = delete;
+  DirWatch& operator=(const DirWatch&) = delete;
+
+  // poll(changes): appends one DirChange for every name of the mask that was created, moved in,
+  // deleted or moved out since the last poll (or since the watch began), with whether it can be
+  // found now. Returns true when that is the whole news. Returns false when the watch cannot tell
+  // (no watch could be set, the kernel dropped news, the directory itself was moved, removed or
+  // replaced): the caller must then search the directory afresh, and the watch, set again where it
+  // can be, carries on from the moment of this call. Never blocks.
+  bool poll(std::vector<DirChange>& changes);
+
+ private:
+  bool arm();    // (re)sets the kernel watch on the path; true if it is set
+  int fd_ = -1;  // the inotify instance
+  int wd_ = -1;  // the watch on the directory, -1 while there is none
+  std::string dir_;
+  std::string mask_;
+};
+
+}  // namespace platform

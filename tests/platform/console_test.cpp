@@ -1,0 +1,350 @@
+// console_test.cpp: tests of the DOS console.
+//
+// The key decoder against a table of terminal sequences; the test keys; keys from a pipe, the
+// end of piped input and a stop signal waking a waiting getch, each in a child process of its own
+// because they change the process's standard input and signal handlers; and console output
+// byte for byte. The console's state lasts for the process, so no test changes it in this one.
+#include "platform/console.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+
+using namespace platform;
+
+namespace {
+
+// decodeall(bytes): the keys the console makes of bytes from a terminal, decoding as it does:
+// a sequence still unfinished at the end counts as finished (a lone ESC is key 27).
+std::vector<int> decodeall(const std::string& bytes) {
+  std::vector<int> keys;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t at = 0;
+  while (at < bytes.size()) {
+    KeyDecode k = decodekey(p + at, bytes.size() - at);
+    if (k.kind == KeyDecode::More) {
+      if (bytes.size() - at == 1) keys.push_back(27);
+      break;
+    }
+    if (k.kind == KeyDecode::Plain) keys.push_back(k.value);
+    if (k.kind == KeyDecode::Scan) {
+      keys.push_back(0);
+      keys.push_back(k.value);
+    }
+    EXPECT_GT(k.used, 0u) << bytes;
+    at += k.used;
+  }
+  return keys;
+}
+
+// inchild(body): runs body in a child process and returns its exit code (128 + signal when a
+// signal ended it). An alarm stops a child that hangs.
+template <typename Body>
+int inchild(Body body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(10);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// pipeinput(bytes, keepopen): makes standard input a pipe holding bytes; unless keepopen, its
+// writing end is closed so the input ends after them.
+void pipeinput(const std::string& bytes, bool keepopen) {
+  int p[2];
+  if (pipe(p) != 0) _exit(90);
+  if (!bytes.empty() && write(p[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    _exit(91);
+  }
+  if (!keepopen) close(p[1]);
+  dup2(p[0], 0);
+  close(p[0]);
+}
+
+}  // namespace
+
+TEST(Keys, DecoderTable) {
+  struct Case {
+    const char* bytes;
+    std::vector<int> keys;
+  } cases[] = {
+      {"a", {'a'}},
+      {"\r", {'\r'}},
+      {"\x1b[A", {0, KEY_UP}},        {"\x1b[B", {0, KEY_DOWN}},     {"\x1b[C", {0, KEY_RIGHT}},
+      {"\x1b[D", {0, KEY_LEFT}},      {"\x1b[H", {0, KEY_HOME}},     {"\x1b[F", {0, KEY_END}},
+      {"\x1bOA", {0, KEY_UP}},        {"\x1bOH", {0, KEY_HOME}},     {"\x1bOF", {0, KEY_END}},
+      {"\x1b[1A", {0, KEY_UP}},
+      {"\x1bOP", {0, 59}},            {"\x1bOQ", {0, 60}},           {"\x1bOR", {0, 61}},
+      {"\x1bOS", {0, 62}},
+      {"\x1b[11~", {0, 59}},          {"\x1b[12~", {0, 60}},         {"\x1b[13~", {0, 61}},
+      {"\x1b[14~", {0, 62}},          {"\x1b[15~", {0, 63}},         {"\x1b[17~", {0, 64}},
+      {"\x1b[18~", {0, 65}},          {"\x1b[19~", {0, 66}},         {"\x1b[20~", {0, 67}},
+      {"\x1b[21~", {0, 68}},
+      {"\x1b[[A", {0, 59}},           {"\x1b[[E", {0, 63}},
+      {"\x1b[1~", {0, KEY_HOME}},     {"\x1b[7~", {0, KEY_HOME}},    {"\x1b[2~", {0, KEY_INS}},
+      {"\x1b[3~", {0, KEY_DEL}},      {"\x1b[4~", {0, KEY_END}},     {"\x1b[8~", {0, KEY_END}},
+      {"\x1b[5~", {0, KEY_PGUP}},     {"\x1b[6~", {0, KEY_PGDN}},
+      // Not keys the programs know: dropped whole.
+      {"\x1b[23~", {}},               {"\x1b[24~", {}},              {"\x1b[16~", {}},
+      {"\x1b[1;5A", {}},              {"\x1b[3;2~", {}},             {"\x1b[Z", {}},
+      {"\x1b[G", {}},                 {"\x1b[[Z", {}},               {"\x1bOZ", {}},
+      {"\x1b[?25h", {}},              {"\x1b[2A", {}},               {"\x1b[999999999999~", {}},
+      // Mixed with plain keys; ESC followed by no sequence is the ESC key.
+      {"a\x1b[Bb", {'a', 0, KEY_DOWN, 'b'}},
+      {"\x1b[24~Q", {'Q'}},
+      {"\x1b", {27}},
+      {"\x1bx", {27, 'x'}},
+      {"\x1b\x1b[A", {27, 0, KEY_UP}},
+      {"\x1b[1\x01", {1}},  // a control byte cuts a sequence short and is a key itself
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decodeall(c.bytes), c.keys) << "bytes: " << (c.bytes + (c.bytes[0] == 27));
+  }
+}
+
+TEST(Keys, UnfinishedSequencesAskForMore) {
+  for (const char* s : {"\x1b", "\x1b[", "\x1b[1", "\x1b[15", "\x1b[1;", "\x1bO", "\x1b[["}) {
+    KeyDecode k = decodekey(reinterpret_cast<const unsigned char*>(s), std::string(s).size());
+    EXPECT_EQ(k.kind, KeyDecode::More) << (s + 1);
+  }
+  // One that never ends is cut off rather than waited for.
+  std::string endless = "\x1b[" + std::string(40, '1');
+  KeyDecode k = decodekey(reinterpret_cast<const unsigned char*>(endless.data()), endless.size());
+  EXPECT_EQ(k.kind, KeyDecode::Drop);
+  EXPECT_GT(k.used, 0u);
+}
+
+TEST(Console, TestKeysComeOneByteAKey) {
+  int rc = inchild([] {
+    pipeinput("piped", false);  // the test keys come first, whatever standard input holds
+    testkeys(std::string("a\0\x48q", 4));
+    if (!kbhit()) return 1;
+    if (getch() != 'a' || getch() != 0) return 2;
+    if (testkeysleft() != "\x48q") return 3;
+    if (getch() != 0x48 || getch() != 'q') return 4;
+    if (kbhit(5) || getch() != -1) return 5;
+    if (!testkeysleft().empty()) return 6;
+    testkeys("\xff");
+    if (getch() != 255) return 7;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Console, PipedInputIsBytesThenEnds) {
+  int rc = inchild([] {
+    pipeinput("x\x1b[A\r", false);
+    consoleinit();
+    if (!kbhit()) return 1;
+    for (int want : {int{'x'}, 27, int{'['}, int{'A'}, int{'\r'}}) {
+      if (getch() != want) return 2;
+    }
+    if (getch() != -1) return 3;
+    // After the end, kbhit is a plain sleep.
+    auto start = std::chrono::steady_clock::now();
+    if (kbhit(60)) return 4;
+    auto took = std::chrono::steady_clock::now() - start;
+    if (took < std::chrono::milliseconds(50)) return 5;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Console, KbhitWaitsForALateKey) {
+  int rc = inchild([] {
+    int p[2];
+    if (pipe(p) != 0) return 90;
+    dup2(p[0], 0);
+    close(p[0]);
+    if (kbhit(0)) return 1;  // an open, silent input
+    if (kbhit(20)) return 2;
+    pid_t writer = fork();
+    if (writer == 0) {
+      usleep(50000);
+      if (write(p[1], "K", 1) != 1) _exit(1);
+      _exit(0);
+    }
+    if (!kbhit(5000)) return 3;
+    if (getch() != 'K') return 4;
+    waitpid(writer, nullptr, 0);
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+TEST(Console, StopSignalWakesAWaitingGetch) {
+  int rc = inchild([] {
+    pipeinput("", true);  // open and silent: getch would wait for ever
+    catchstopsignals();
+    if (stoprequested()) return 1;
+    pid_t parent = getpid();
+    pid_t killer = fork();
+    if (killer == 0) {
+      usleep(100000);
+      kill(parent, SIGTERM);
+      _exit(0);
+    }
+    int k = getch();
+    waitpid(killer, nullptr, 0);
+    if (k != -1) return 2;
+    if (!stoprequested()) return 3;
+    // A pause is cut short too, and later waits do not block.
+    auto start = std::chrono::steady_clock::now();
+    sleepms(10);
+    if (getch() != -1) return 4;
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) return 5;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
+}
+
+// A pseudo-terminal for one test: the program's side becomes standard input of a child.
+class Pty {
+ public:
+  Pty() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) name_ = ptsname(master_);
+  }
+  ~Pty() {
+    if (master_ >= 0) close(master_);
+  }
+  bool ok() const { return !name_.empty(); }
+  // In the child: makes the terminal standard input.
+  void attach() const {
+    int s = open(name_.c_str(), O_RDWR | O_NOCTTY);
+    if (s < 0) _exit(92);
+    dup2(s, 0);
+    close(s);
+  }
+  void type(const std::string& keys) const {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  // True when the terminal is in its normal mode (line editing and echo).
+  bool normal() const {
+    struct termios t;
+    return tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+  }
+
+ private:
+  int master_ = -1;
+  std::string name_;
+};
+
+// forkchild(body, ready): runs body in a child that ends with exit(), so the exit handlers run;
+// `ready` gets a byte from the child when it says so. Returns the child's pid.
+template <typename Body>
+pid_t forkchild(Body body, int ready[2]) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(10);
+    close(ready[0]);
+    std::exit(body(ready[1]));
+  }
+  close(ready[1]);
+  return pid;
+}
+
+int waitchild(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool rawnow() {
+  struct termios t;
+  return tcgetattr(0, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
+}
+
+TEST(Console, TerminalKeysInRawMode) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+  ASSERT_TRUE(pty.normal());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = forkchild(
+      [&](int say) {
+        pty.attach();
+        consoleinit();
+        if (!rawnow()) return 1;
+        if (write(say, "r", 1) != 1) return 90;
+        for (int want : {int{'a'}, 0, KEY_UP, int{'b'}, int{'\r'}, 27, 0, 59, 0, KEY_PGDN}) {
+          int k = getch();
+          if (k != want) return 10 + (k & 0x7f);
+        }
+        if (kbhit(0)) return 2;
+        consolesuspend();
+        if (rawnow()) return 3;
+        consoleresume();
+        if (!rawnow()) return 4;
+        return 0;  // exit puts the terminal back
+      },
+      ready);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  pty.type("a\x1b[Ab\x1b[24~\r\x1b");  // an unknown key and a lone ESC among them
+  usleep(200000);
+  pty.type("\x1bOP\x1b[6~");
+  EXPECT_EQ(waitchild(pid), 0);
+  EXPECT_TRUE(pty.normal());
+}
+
+TEST(Console, TerminalIsRestoredOnAFatalSignal) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = forkchild(
+      [&](int) {
+        pty.attach();
+        consoleinit();
+        if (!rawnow()) return 1;
+        std::abort();
+      },
+      ready);
+  EXPECT_EQ(waitchild(pid), 128 + SIGABRT);
+  EXPECT_TRUE(pty.normal());
+}
+
+TEST(Console, OutputIsWrittenByteForByte) {
+  std::FILE* tmp = std::tmpfile();
+  ASSERT_NE(tmp, nullptr);
+  std::fflush(stdout);
+  int saved = dup(1);
+  dup2(fileno(tmp), 1);
+  std::string big(2000, 'x');
+  cputs("Goodbye.\n\r");
+  cputs(std::string("a\0b", 3));
+  cprintf("%s %d%%\r\n", "n", 7);
+  cprintf("%s|", big.c_str());
+  tone(440, 1);
+  dup2(saved, 1);
+  close(saved);
+
+  std::rewind(tmp);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, tmp)) > 0) out.append(buf, n);
+  std::fclose(tmp);
+  EXPECT_EQ(out, std::string("Goodbye.\n\ra\0bn 7%\r\n", 19) + big + "|\a");
+}
+
+TEST(Console, CoreleftIsTheAvailableMemory) {
+  unsigned long bytes = coreleft();
+  EXPECT_GT(bytes, 1024UL * 1024UL);
+}
