@@ -53,7 +53,8 @@ struct Loop {
   int dumpmode = 0;   // view mode: no status line while 1
   int16_t game = 0;   // browse index
   sports::game currentgame{};  // copy of the browsed game for the group keys
-  char newdaycommand[20] = "NEWDAY.BAT YYYYMMDD";
+  // The new-day command line; room for any 16-bit year, though a real one has four digits.
+  char newdaycommand[32] = "NEWDAY.BAT YYYYMMDD";
 };
 
 Loop loop;

@@ -99,14 +99,27 @@ void drain(int& fd, std::string& into) {
   }
 }
 
+// faketimelibrary(): the path of faketime's preload library, "" when it is not where Debian puts it.
+std::string faketimelibrary() {
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib",
+                          "/usr/local/lib"}) {
+    std::string path = std::string(dir) + "/faketime/libfaketime.so.1";
+    if (access(path.c_str(), R_OK) == 0) return path;
+  }
+  return "";
+}
+
 }  // namespace
 
 Result run(const Run& r) {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
 
+  // The program runs with faketime's library preloaded rather than under the faketime command,
+  // which stays in between as a parent process: signals sent to the pid must reach the program.
+  std::string fakelib = r.faketime.empty() ? "" : faketimelibrary();
   std::vector<std::string> argv;
-  if (!r.faketime.empty()) {
+  if (!r.faketime.empty() && fakelib.empty()) {
     argv = {"faketime", "-f", r.faketime};
   }
   argv.push_back(bin(r.program));
@@ -123,6 +136,10 @@ Result run(const Run& r) {
     // faketime's library is preloaded ahead of the sanitizer runtime; that is harmless here.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     setenv("TZ", "UTC", 0);
+    if (!fakelib.empty()) {
+      setenv("LD_PRELOAD", fakelib.c_str(), 1);
+      setenv("FAKETIME", r.faketime.c_str(), 1);
+    }
     for (const auto& [k, v] : r.env) setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));

@@ -216,7 +216,8 @@ TEST(SportsRun, TableSurvivesARestartInOrder) {
 TEST(SportsRun, BrowseKeys) {
   Site site;
   e2e::Result empty = site.run({"/V3600"}, {{0, "+-"}, {100, "Q"}}, QUIET);
-  EXPECT_TRUE(contains(empty.out, "no games\r\nno games"));
+  EXPECT_EQ(count(empty.out, "no games\r\n"), 1);  // + ends its text with a line end, - does not
+  EXPECT_EQ(count(empty.out, "no games"), 2);
 
   site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101),
                                        makegame("AA", 2026, 12, 31, 103)}));
@@ -249,7 +250,8 @@ TEST(SportsRun, UnwritableLogIsCountedAndReported) {
 
 TEST(SportsClock, NewDayAtSixAndOnlyThen) {
   Site site;
-  e2e::Result r = site.run({"/V3600"}, {{0, "?"}, {1500, "?Q"}}, "@2026-12-31 05:59:52 x10");
+  // The first key comes after the first turn, which leaves `newday` at its start value of 1.
+  e2e::Result r = site.run({"/V3600"}, {{300, "?"}, {1500, "?Q"}}, "@2026-12-31 05:59:52 x10");
   EXPECT_EQ(count(r.out, "\n\rStarting a new day!\n\r"), 1);
   EXPECT_TRUE(contains(r.out, "creating PROCESSED directory just in case...\n\rCreating ./DONE....\r\n"));
   EXPECT_EQ(site.s.read("NEWDAY.LOG"), "20261231\n");

@@ -1,1 +1,161 @@
-int main() { return 0; }
+// archpick.cpp: ARCHPICK, the archive-bit file picker for the site's batch files.
+//
+// Among the files that match a wildcard mask, each run picks the one whose name comes first in
+// byte order among those not yet delivered, marks it as delivered and copies it to a destination.
+// A file counts as not yet delivered while its archive bit is set. The platform layer keeps that
+// bit as a mark in the file's extended attribute `user.archive.delivered`, which records the
+// file's modification time and size when it was delivered: writing the file again makes it due
+// again by itself. When every match has been delivered, the run marks them all as due again
+// ("Resetting to top...") and starts over with the first. The answer is the exit code: 0 when a
+// file was picked, 1 for wrong arguments or when nothing matches, 2 when the file system cannot
+// keep the mark at all (it refuses user extended attributes), since every run would otherwise
+// deliver the same file again.
+#include <cerrno>
+#include <new>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace archpick {
+
+// A file of the search, as it was found.
+struct Candidate {
+  std::string name;  // the name as it stands in the directory
+  std::string path;  // where it is: the mask's directory and the name
+};
+
+// Every console line, banner, help and messages alike, ends with LF CR.
+const char* const banner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
+
+// Set once the file system has been found to refuse the mark, so that it is said only once.
+bool nomarks = false;
+
+// comesbefore(a, b): true if name a sorts before name b, comparing bytes as unsigned values; a
+// name that is the start of a longer one comes first. Cannot fail.
+bool comesbefore(const std::string& a, const std::string& b) { return a.compare(b) < 0; }
+
+// pathof(dir, name): the path of an entry found in dir, as the search split it off the mask; the
+// bare name for the current directory.
+std::string pathof(const std::string& dir, const std::string& name) {
+  if (dir == ".") return name;
+  if (dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+// setmark(c, on): sets (on) or clears the candidate's archive bit; its other attributes stay.
+// A failure is not reported, except that the first refusal for want of user extended attributes
+// is said on the console and sets nomarks. Cannot fail otherwise.
+void setmark(const Candidate& c, bool on) {
+  if (platform::setarchive(c.path, on)) return;
+  if ((errno == ENOTSUP || errno == EOPNOTSUPP) && !nomarks) {
+    nomarks = true;
+    platform::cprintf(
+        "Cannot keep the archive mark of %s: its file system does not allow user extended "
+        "attributes\n\r",
+        c.name.c_str());
+  }
+}
+
+// pick(dir, mask, onlydue, reset, chosen, found): walks a search of the mask in dir and chooses
+// the match whose name comes first: among those with the archive bit set when onlydue, among all
+// of them otherwise. With reset, every match gets its archive bit set on the way. Returns the
+// number of matches; found tells whether chosen was filled. Cannot fail: a directory that cannot
+// be read has no matches.
+int pick(const std::string& dir, const std::string& mask, bool onlydue, bool reset,
+         Candidate& chosen, bool& found) {
+  platform::DirSearch search(dir, mask);
+  platform::FindEntry e;
+  int matches = 0;
+  found = false;
+  while (search.next(e)) {
+    ++matches;
+    Candidate c{e.name, pathof(dir, e.name)};
+    if (reset) setmark(c, true);
+    if (onlydue && !(e.attrib & platform::FA_ARCH)) continue;
+    if (!found || comesbefore(c.name, chosen.name)) {
+      chosen = std::move(c);
+      found = true;
+    }
+  }
+  return matches;
+}
+
+// copyfile(from, dest, name): copies one file the way the DOS copy command does: the whole file,
+// byte for byte, into the directory dest under its own name when dest names a directory, else to
+// the file dest, which it replaces. The source is read whole before the destination is opened,
+// so a copy onto itself leaves the file as it was. Returns false when the copy failed.
+bool copyfile(const std::string& from, const std::string& dest, const std::string& name) {
+  std::string target = platform::resolvename(dest);
+  if (platform::isdirectory(target)) target = pathof(target, name);
+
+  platform::File in;
+  if (!in.open(from, platform::File::Read, false)) return false;
+  std::string data;
+  try {
+    char chunk[65536];
+    while (size_t n = in.read(chunk, sizeof chunk)) data.append(chunk, n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  in.close();
+
+  platform::File out;
+  if (!out.open(target, platform::File::Write, false)) return false;
+  bool ok = out.write(data.data(), data.size());
+  return out.close() && ok;
+}
+
+// The help screen, shown for any other number of arguments than two.
+const char* const usage =
+    "Usage:  ARCHPICK filemask dest\n\r"
+    "Where:  filemask tells what files to match (*.BAK, BOX01.*)\n\r"
+    "        dest is the destination filename\n\r"
+    "Action: ARCHPICK alphabeticaly searches through all files matching\n\r"
+    "        the mask that have the ARCHIVE bit set and copies the first\n\r"
+    "        file it finds. If no matches are found, it clears the ARCHIVE\n\r"
+    "        bit on all matching files, then copies the first matching file.\n\r"
+    "        If there are no matching files, nothing is copied.\n\r"
+    "Return: 1 = Bad args or No match found\n\r"
+    "        0 = File found\n\r";
+
+// main(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
+// file was picked (the copy's own success aside), 1 for the help screen and when no file
+// matches, 2 when the pick could not be marked as delivered because the file system keeps no
+// user extended attributes; nothing is copied then.
+int main(int argc, char** argv) {
+  platform::cputs(banner);
+  if (argc != 3) {
+    platform::cputs(usage);
+    return 1;
+  }
+  std::string dir, mask;
+  platform::splitpath(argv[1], dir, mask);
+  const std::string dest = argv[2];
+
+  Candidate chosen;
+  bool found = false;
+  if (pick(dir, mask, true, false, chosen, found) == 0) {
+    platform::cputs("No matches found!\n\r");
+    return 1;
+  }
+  if (!found) {
+    platform::cputs("Resetting to top...\n\r");
+    // The files may have gone between the two searches; then there is nothing to deliver.
+    if (pick(dir, mask, false, true, chosen, found) == 0) {
+      platform::cputs("No files found!\n\r");
+      return 1;
+    }
+  }
+  platform::cprintf("Matched %s\n\r", chosen.name.c_str());
+
+  // Marked before the copy, so a failed copy still counts the file as delivered.
+  setmark(chosen, false);
+  if (nomarks) return 2;
+  copyfile(chosen.path, dest, chosen.name);
+  return 0;
+}
+
+}  // namespace archpick
+
+int main(int argc, char** argv) { return archpick::main(argc, argv); }
