@@ -42,12 +42,13 @@ constexpr int16_t LINECHANGED = '*';  // flag of a line changed by hand or by th
 // Longest value the editor accepts for a field number and for a field's new value.
 constexpr int VALUELEN = 20;
 
-// whentext(out, when): the 11-character time text of a time stamp, "DD HH:MM:SS" in local time,
-// into out (12 bytes). Cannot fail.
+// whentext(out, when): the 11-character time text of a time stamp in local time, as it stands in
+// the standard date text: the day of the month, blank-padded to two places, then "HH:MM:SS".
+// Writes 12 bytes to out. Cannot fail.
 void whentext(char (&out)[12], int32_t when) {
   std::tm tm = platform::localtm(when);
   // Each part is two digits by the calendar's own ranges; the remainders only tell the compiler so.
-  std::snprintf(out, sizeof out, "%02u %02u:%02u:%02u", static_cast<unsigned>(tm.tm_mday) % 100u,
+  std::snprintf(out, sizeof out, "%2u %02u:%02u:%02u", static_cast<unsigned>(tm.tm_mday) % 100u,
                 static_cast<unsigned>(tm.tm_hour) % 100u, static_cast<unsigned>(tm.tm_min) % 100u,
                 static_cast<unsigned>(tm.tm_sec) % 100u);
 }

@@ -205,9 +205,9 @@ const string SAMPLESCREEN =
     "PITCHER    -   Pettitte              ABCDEFGHIJKLMNOP\n\r"
     "CPITCHER   -                         \n\r"
     "LINE0 CRIS -   -150         12 13:00:00 - +130         12 14:02:03\n\r"
-    "LINE1 Pinn -                01 00:00:00 -              01 00:00:00\n\r"
-    "LINE2 Hilt -   -7           11 13:13:25 -              01 00:00:00\n\r"
-    "LINE3 Mira -                01 00:00:00 - PK           12 16:00:00\n\r"
+    "LINE1 Pinn -                 1 00:00:00 -               1 00:00:00\n\r"
+    "LINE2 Hilt -   -7           11 13:13:25 -               1 00:00:00\n\r"
+    "LINE3 Mira -                 1 00:00:00 - PK           12 16:00:00\n\r"
     "OPEN       -   -145         11 13:13:25 - (NOT SET)               \r\n"
     "\n\rCOMMENT                Rain delay\n\r"
     "\n\rCONFIRMED    1\n\r"
@@ -237,8 +237,8 @@ TEST_F(Editor, ShowgameFullFieldsAndBadTeams) {
   EXPECT_NE(out.find("TEAM CODE  -   000                    000\n\r"), string::npos);
   EXPECT_NE(out.find("SHORT NAME -   NUL?                   NUL?\n\r"), string::npos);
   EXPECT_NE(out.find("CPITCHER   -   vvvvvvvvvvvvvvvv      hhhhhhhhhhhhhhhh\n\r"), string::npos);
-  EXPECT_NE(out.find("LINE1 Pinn -   88888888     01 00:00:00 -"), string::npos);
-  EXPECT_NE(out.find("OPEN       -                  (NOT SET) - oooooooo     01 00:00:00\r\n"),
+  EXPECT_NE(out.find("LINE1 Pinn -   88888888      1 00:00:00 -"), string::npos);
+  EXPECT_NE(out.find("OPEN       -                  (NOT SET) - oooooooo      1 00:00:00\r\n"),
             string::npos);
   EXPECT_NE(out.find("\n\rCOMMENT      cccccccccccccccccccc\n\r"), string::npos);
 }
@@ -373,7 +373,7 @@ TEST_F(Editor, EditEachField) {
 TEST_F(Editor, EditVisitLineShowsItsOwnTime) {
   settable({makegame("AA", 4, 12, 1997, 901)});
   string out = typed("13\r-150\r", [] { edit(&games[0]); });
-  EXPECT_NE(out.find("LINE0 CRIS -   -150         " + NOWTEXT + " -              01 00:00:00\n\r"),
+  EXPECT_NE(out.find("LINE0 CRIS -   -150         " + NOWTEXT + " -               1 00:00:00\n\r"),
             string::npos);
 }
 

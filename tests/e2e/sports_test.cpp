@@ -376,3 +376,57 @@ TEST(SportsFeed, DamagedTableIsRepairedBeforeAStory) {
 }
 
 }  // namespace
+
+// The console editor, typed at a running program.
+
+namespace {
+
+TEST(SportsConsole, AddEditAndEscapeChangeTheDumpedTable) {
+  Site site;
+  e2e::Result r = site.run({"/V3600"},
+                           {{0, "AAA\r12\r31\r2026\r10\b01\r"},  // Backspace takes back the 0
+                            {100, "M1\r7\r"},                 // field 1, the visiting score
+                            {100, "M2\r\x1b"},                // ESC: no change
+                            {100, "Q"}},
+                           QUIET);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(contains(r.out, "Sport        (cc)?\n\rAA\n\rDate-Month   (nn)?\n\r12\n\r"
+                              "Date-Day?    (nn)?\n\r31\n\rDate-Year? (nnnn)?\n\r2026\n\r"
+                              "Seq?       (nnn)?\n\r10\b \b01\n\r\n\rGame Added\n\r"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, "\n\rField to change (1-28, 0 for none) ?1\n\r"
+                              "\n\rNew value for 'Visit Score (n)' ? (ESC for no change)7\n\r"));
+  EXPECT_TRUE(contains(r.out, "(ESC for no change)\n\rNo changes made\n\r"));
+  std::vector<game> after = readdump(site.s.read("debug.dat"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(std::string(after[0].sport, 2), "AA");
+  EXPECT_EQ(after[0].day.da_year, 2026);
+  EXPECT_EQ(after[0].day.da_mon, 12);
+  EXPECT_EQ(after[0].day.da_day, 31);
+  EXPECT_EQ(after[0].seq, 101);
+  EXPECT_EQ(after[0].visitscore, 7);
+  EXPECT_EQ(after[0].homescore, 0);
+  EXPECT_EQ(after[0].cookie, sports::COOKIE);
+}
+
+TEST(SportsConsole, DeleteAndKillSport) {
+  Site site;
+  site.s.write("debug.dat", dumpbytes({makegame("AB", 2026, 12, 31, 101),
+                                       makegame("AA", 2026, 12, 31, 101),
+                                       makegame("AA", 2026, 12, 31, 103)}));
+  // D at index 0 does nothing; + then D y deletes the first baseball game; K AD kills nothing,
+  // K AB kills football.
+  e2e::Result r = site.run({"/V3600"}, {{0, "D"}, {100, "+"}, {100, "Dy"}, {100, "KAD\r"},
+                                        {100, "KAB\r"}, {100, "Q"}},
+                           QUIET);
+  EXPECT_TRUE(contains(r.out, "\n\rDelete this game (y/n) ?"));
+  EXPECT_TRUE(contains(r.out, "Deleted.\n\r"));
+  EXPECT_TRUE(contains(r.out, "Deleted 0 games.\n\r"));
+  EXPECT_TRUE(contains(r.out, "Deleted 1 games.\n\r"));
+  std::vector<game> after = readdump(site.s.read("debug.dat"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(std::string(after[0].sport, 2), "AA");
+  EXPECT_EQ(after[0].seq, 103);
+}
+
+}  // namespace
