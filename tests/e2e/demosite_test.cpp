@@ -1,0 +1,149 @@
+// demosite_test.cpp: the demo site of examples/site, run whole, so it never drifts from the formats.
+//
+// The site is copied into a scratch directory the way scripts/demo lays it out: every file but the
+// stories, and the stories in feed/. Its odds fetch must write rows that the odds reader accepts,
+// and a run of `sports` must take every story, turn them into pages and end cleanly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSite = std::string(TEST_SOURCE_DIR) + "/examples/site";
+const std::string kClock = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
+const std::string kRowTemplate = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
+
+// The sample stories, sorted by name: the order of their arrival.
+std::vector<fs::path> stories() {
+  std::vector<fs::path> names;
+  for (const auto& e : fs::directory_iterator(kSite + "/stories")) {
+    if (e.path().extension() == ".TSN") names.push_back(e.path());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Lays the demo site out in s: its files at the top, its stories in feed/.
+void copysite(const e2e::Scratch& s) {
+  for (const auto& e : fs::directory_iterator(kSite)) {
+    if (e.is_regular_file()) fs::copy_file(e.path(), s.path(e.path().filename()));
+  }
+  fs::create_directories(s.path("feed"));
+  for (const fs::path& p : stories()) fs::copy_file(p, s.path("feed/" + p.filename().string()));
+}
+
+// The odds reader's row template: '#' a digit, 'A' a letter or digit, '!' a printable character,
+// anything else itself. A row shorter than the template does not match.
+bool matchtemplate(const std::string& s, const std::string& d) {
+  if (s.size() < d.size()) return false;
+  for (size_t i = 0; i < d.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    bool ok = d[i] == '#'   ? (c >= '0' && c <= '9')
+              : d[i] == 'A' ? ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                               (c >= 'a' && c <= 'z'))
+              : d[i] == '!' ? (c >= 32 && c <= 126)
+                            : c == static_cast<unsigned char>(d[i]);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> splitlines(const std::string& text) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
+    rows.push_back(text.substr(start, nl - start));
+    start = nl + 1;
+  }
+  if (start < text.size()) rows.push_back(text.substr(start));
+  return rows;
+}
+
+e2e::Result wizardbat(const e2e::Scratch& s) {
+  e2e::Run r;
+  r.program = "/bin/sh";
+  r.args = {"WIZARD.BAT"};
+  r.dir = s.dir();
+  r.faketime = kClock;
+  return e2e::run(r);
+}
+
+// The team file keeps its columns and the stories keep the wire's shape: one CR per line end, no
+// line feeds, at most the 1999 bytes that the intake reads, a slug that begins "BC-".
+TEST(DemoSite, FilesKeepTheirFormats) {
+  e2e::Scratch s;
+  copysite(s);
+  std::vector<std::string> codes;
+  for (const std::string& line : splitlines(s.read("TEAMS.DAT"))) {
+    ASSERT_GE(line.size(), 20u) << line;
+    EXPECT_EQ(line[0], ' ') << line;
+    EXPECT_TRUE(matchtemplate(line.substr(1, 3), "AAA")) << line;
+    EXPECT_LT(line.size(), 79u) << line;
+    codes.push_back(line.substr(1, 3));
+  }
+  EXPECT_GE(codes.size(), 24u);
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end()) << "a code repeats";
+
+  ASSERT_GE(stories().size(), 10u);
+  for (const fs::path& p : stories()) {
+    std::string story = s.read("feed/" + p.filename().string());
+    EXPECT_LE(story.size(), 1999u) << p;
+    EXPECT_EQ(story.find('\n'), std::string::npos) << p;
+    EXPECT_EQ(story.rfind("BC-", 0), 0u) << p;
+    EXPECT_NE(story.find('\r'), std::string::npos) << p;
+  }
+}
+
+// WIZARD.BAT fills today's and tomorrow's dates into every row of the sample, and every row it
+// writes matches the row template of the odds reader.
+TEST(DemoSite, WizardBatWritesRowsOfTheTemplate) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Result r = wizardbat(s);
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> rows = splitlines(s.read("WIZARD.ALL"));
+  ASSERT_EQ(rows.size(), splitlines(s.read("ODDS.SAMPLE")).size());
+  ASSERT_FALSE(rows.empty());
+  int today = 0, tomorrow = 0;
+  for (const std::string& row : rows) {
+    EXPECT_TRUE(matchtemplate(row, kRowTemplate)) << row;
+    today += row.rfind("051426", 0) == 0;
+    tomorrow += row.rfind("051526", 0) == 0;
+  }
+  EXPECT_GT(today, 0);
+  EXPECT_GT(tomorrow, 0);
+  EXPECT_EQ(today + tomorrow, static_cast<int>(rows.size()));
+}
+
+// A run on the demo site: the odds are read first (W), so the score stories meet their games; every
+// story is taken, no odds row is refused, and the run ends cleanly on Q.
+TEST(DemoSite, SportsTakesEveryStory) {
+  e2e::Scratch s;
+  copysite(s);
+  ASSERT_EQ(wizardbat(s).code, 0);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "W"}, {3000, "Q"}};
+  r.faketime = kClock;
+  e2e::Result res = e2e::run(r);
+  EXPECT_FALSE(res.timedout);
+  EXPECT_EQ(res.code, 0) << res.err;
+  EXPECT_EQ(s.list("feed"), std::vector<std::string>{"DONE"});
+  std::string errors = s.read("ERRORS.LOG");
+  for (const char* refusal : {"Bad wizardrow", "Bad sport type", "Bad date", "Bad time",
+                              "Missing ':' in remaining time", "Too many games"}) {
+    EXPECT_EQ(errors.find(refusal), std::string::npos) << refusal << "\n" << errors;
+  }
+}
+
+}  // namespace
