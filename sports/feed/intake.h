@@ -1,0 +1,37 @@
+// intake.h: taking story files from the feed directory.
+//
+// The feed receiver drops each wire story as one *.TSN file into the feed directory. Once a turn
+// the main loop asks `readmore` for the next one: the story file whose name sorts first is read
+// into the story buffer, deleted, and handed to the dispatcher between two checks of the game
+// table. `createProcessedDir` makes the DONE directory beside the stories.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sports {
+
+// readmore(path): takes at most one story file from the feed directory `path` ("" is the root)
+// into `inbuffer` and runs checkcookie("before process"), process(inbuffer) and
+// checkcookie("after process"). Returns true if a story was taken this turn, false if there was
+// none (or no story buffer). Problems with single files go to ERRORS.LOG; it cannot fail.
+bool readmore(const std::string& path);
+
+// findOldestFile(path, buffer, bufferlen): finds the story file in `path` whose name sorts
+// first, reads at most bufferlen - 1 of its bytes into `buffer` with a NUL behind them, and
+// deletes it, with the five progress messages on one console line. Returns 1 when a story was
+// read, 0 when there is none to take; `buffer` is then unchanged. Names compare as DOS showed
+// them, in upper case, byte by byte. A file that cannot be opened is passed over and tried again
+// on later turns, after an error line the first time; one that cannot be deleted is still
+// returned, once, and then set aside for the run, with an error line.
+int findOldestFile(const std::string& path, char* buffer, size_t bufferlen);
+
+// createProcessedDir(path): prints "Creating path/DONE....\r\n" and makes that directory. Returns
+// true if it was made; false when it exists already or cannot be made, which is no error.
+bool createProcessedDir(const std::string& path);
+
+// intakereset(): forgets what the intake knows of its feed directory (the names waiting, those set
+// aside, those it could not open) and stops watching it. For tests.
+void intakereset();
+
+}  // namespace sports

@@ -1,0 +1,373 @@
+// intake_test.cpp: taking story files from the feed directory.
+//
+// Each test runs in a fresh scratch directory with the feed in its subdirectory "feed" and a story
+// buffer of its own. The dispatcher does nothing with a story yet, so what a call took is read
+// back from the story buffer. Tests of files that cannot be opened or deleted need a user without
+// root's right to read and delete anything: run as root, they hand the scratch directory to the
+// user nobody and take that user's identity until they end.
+#include "sports/feed/intake.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sports/core/logs.h"
+#include "sports/core/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t NOBODY = 65534;
+constexpr char UNTOUCHED = '#';
+
+class IntakeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/intake_test.XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    fs::create_directory("feed");
+    sports::intakereset();
+    sports::missederror = 0;
+    std::memset(buffer_, UNTOUCHED, sizeof buffer_);
+    sports::inbuffer = buffer_;
+  }
+
+  void TearDown() override {
+    sports::intakereset();
+    sports::inbuffer = nullptr;
+    sports::missederror = 0;
+    if (dropped_) {
+      EXPECT_EQ(seteuid(0), 0);
+      EXPECT_EQ(setegid(0), 0);
+    }
+    fs::current_path(old_);
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+      if (!it->is_symlink()) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      }
+    }
+    fs::permissions(dir_ / "feed", fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+
+  // unprivileged(): true when the test now runs as a user whom permissions stop. As root, hands
+  // the scratch directory to nobody and becomes nobody; false if that cannot be done.
+  bool unprivileged() {
+    if (geteuid() != 0) return true;
+    std::error_code ec;
+    if (lchown(dir_.c_str(), NOBODY, NOBODY) != 0) return false;
+    for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+      if (lchown(it->path().c_str(), NOBODY, NOBODY) != 0) return false;
+    }
+    if (setegid(NOBODY) != 0) return false;
+    if (seteuid(NOBODY) != 0) {
+      EXPECT_EQ(setegid(0), 0);
+      return false;
+    }
+    dropped_ = true;
+    return true;
+  }
+
+  static void put(const std::string& name, const std::string& bytes) {
+    std::ofstream f("feed/" + name, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  static bool here(const std::string& name) {
+    struct stat st;
+    return lstat(("feed/" + name).c_str(), &st) == 0;
+  }
+  static std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static size_t lines(const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+      ++n;
+    }
+    return n;
+  }
+
+  // take(): one turn of intake; the story it took, or "(none)".
+  std::string take() {
+    if (!sports::readmore("feed")) return "(none)";
+    return std::string(buffer_);
+  }
+
+  fs::path old_, dir_;
+  bool dropped_ = false;
+  char buffer_[sports::INBUFFERSIZE];
+};
+
+TEST_F(IntakeTest, OneStoryPerCallInNameOrderEachDeleted) {
+  put("B.TSN", "older");
+  put("a.tsn", "newer");  // DOS showed it as A.TSN, before B.TSN
+  put("C.TSN", "third");
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(take(), "newer");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "opening  feed/a.tsn....reading...closing...deleting...done.\r\n");
+  EXPECT_FALSE(here("a.tsn"));
+  EXPECT_TRUE(here("B.TSN"));
+
+  EXPECT_EQ(take(), "older");
+  EXPECT_FALSE(here("B.TSN"));
+  EXPECT_EQ(take(), "third");
+  EXPECT_FALSE(here("C.TSN"));
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(std::string(buffer_), "third");  // no story leaves the buffer as it was
+  EXPECT_FALSE(fs::exists("ERRORS.LOG"));
+}
+
+TEST_F(IntakeTest, LaterArrivalsTakeTheirPlaceInNameOrder) {
+  put("B.TSN", "B");
+  put("C.TSN", "C");
+  put("D.TSN", "D");
+  EXPECT_EQ(take(), "B");
+
+  put("A.TSN", "A");  // came late with the lowest name: it is next
+  EXPECT_EQ(take(), "A");
+
+  put(".part", "B5");  // a receiver that writes under a hidden name and renames when done
+  EXPECT_EQ(take(), "C") << "a hidden file is no story";
+  fs::rename("feed/.part", "feed/B5.TSN");
+  fs::remove("feed/D.TSN");  // taken away by someone else
+  put("E.TSN", "E");
+  EXPECT_EQ(take(), "B5");
+  EXPECT_EQ(take(), "E");
+  EXPECT_EQ(take(), "(none)");
+
+  put("B.TSN", "B again");  // a name already taken once is a new story
+  EXPECT_EQ(take(), "B again");
+}
+
+// A model of the directory beside the real one: at every call the story taken is the least name
+// present at that moment, while files come and go between calls.
+TEST_F(IntakeTest, ManyFilesFollowTheModelThroughArrivalsAndRemovals) {
+  std::mt19937 rng(1997);
+  std::set<std::string> model;
+  std::vector<std::string> names;
+  for (int i = 0; i < 400; ++i) names.push_back("S" + std::to_string(1000 + i) + ".TSN");
+  std::shuffle(names.begin(), names.end(), rng);
+  for (const std::string& n : names) {
+    put(n, n);
+    model.insert(n);
+  }
+  int step = 0;
+  while (!model.empty()) {
+    if (step % 7 == 3) {  // a lower or higher name comes in
+      std::string n = (step % 2 ? "R" : "T") + std::to_string(step) + ".TSN";
+      put(n, n);
+      model.insert(n);
+    }
+    if (step % 11 == 5 && model.size() > 2) {  // someone else removes one
+      auto victim = std::next(model.begin(), static_cast<long>(rng() % model.size()));
+      fs::remove("feed/" + *victim);
+      model.erase(victim);
+    }
+    ASSERT_EQ(take(), *model.begin()) << "step " << step;
+    model.erase(model.begin());
+    ++step;
+  }
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_TRUE(fs::is_empty("feed"));
+}
+
+TEST_F(IntakeTest, StoriesAreCutTo1999Bytes) {
+  struct Case {
+    size_t size, kept;
+  } cases[] = {{0, 0}, {1, 1}, {1999, 1999}, {2000, 1999}, {5000, 1999}};
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (size_t i = 0; i < c.size; ++i) bytes += static_cast<char>('A' + i % 26);
+    put("S.TSN", bytes);
+    std::memset(buffer_, UNTOUCHED, sizeof buffer_);
+    ASSERT_TRUE(sports::readmore("feed")) << c.size;
+    EXPECT_EQ(std::string(buffer_, c.kept), bytes.substr(0, c.kept)) << c.size;
+    EXPECT_EQ(buffer_[c.kept], '\0') << c.size;
+    EXPECT_EQ(buffer_[2000], UNTOUCHED) << c.size;  // the spare byte is never written
+    EXPECT_FALSE(here("S.TSN")) << c.size;
+  }
+}
+
+TEST_F(IntakeTest, AnyBytesAreTakenAsTheyStand) {
+  std::mt19937 rng(42);
+  std::string bytes(5000, '\0');
+  for (char& b : bytes) b = static_cast<char>(rng() % 256);
+  bytes[7] = '\0';
+  bytes[8] = '\r';
+  bytes[9] = '\n';
+  bytes[1998] = '\0';
+  put("RAW.TSN", bytes);
+  ASSERT_TRUE(sports::readmore("feed"));
+  EXPECT_EQ(std::memcmp(buffer_, bytes.data(), 1999), 0);
+  EXPECT_EQ(buffer_[1999], '\0');
+  EXPECT_FALSE(here("RAW.TSN"));
+}
+
+// Opening a FIFO waits for a writer: should the intake ever open one, the alarm ends the test
+// run instead of letting it hang.
+TEST_F(IntakeTest, WhatIsNoStoryIsLeftAlone) {
+  alarm(30);
+  fs::create_directory("feed/X.TSN");
+  put(".H.TSN", "hidden");
+  put("A.TXT", "not a story");
+  ASSERT_EQ(mkfifo("feed/F.TSN", 0644), 0);  // opening it would wait for a writer
+  fs::create_directory_symlink("X.TSN", "feed/L.TSN");
+  fs::create_symlink("nowhere", "feed/N.TSN");
+  fs::create_directory("feed/DONE");
+
+  EXPECT_EQ(take(), "(none)");
+  for (const char* n : {"X.TSN", ".H.TSN", "A.TXT", "F.TSN", "L.TSN", "N.TSN", "DONE"}) {
+    EXPECT_TRUE(here(n)) << n;
+  }
+  EXPECT_EQ(buffer_[0], UNTOUCHED);
+  alarm(0);
+}
+
+TEST_F(IntakeTest, AFileReplacedByANonStoryAfterItWasSeenIsNotTaken) {
+  alarm(30);
+  put("A.TSN", "A");
+  put("B.TSN", "B");
+  put("C.TSN", "C");
+  EXPECT_EQ(take(), "A");  // B and C are known now
+  fs::remove("feed/B.TSN");
+  fs::create_directory("feed/B.TSN");
+  fs::remove("feed/C.TSN");
+  ASSERT_EQ(mkfifo("feed/C.TSN", 0644), 0);
+  EXPECT_EQ(take(), "(none)");
+  put("D.TSN", "D");
+  EXPECT_EQ(take(), "D");
+  EXPECT_TRUE(fs::is_directory("feed/B.TSN"));
+  EXPECT_TRUE(here("C.TSN"));
+  alarm(0);
+}
+
+TEST_F(IntakeTest, AFeedDirectoryMovedAndMadeAnewIsFollowed) {
+  put("A.TSN", "A");
+  put("B.TSN", "B");
+  EXPECT_EQ(take(), "A");
+  fs::rename("feed", "feed.old");
+  fs::create_directory("feed");
+  EXPECT_EQ(take(), "(none)");
+  put("C.TSN", "C");
+  EXPECT_EQ(take(), "C");
+  EXPECT_TRUE(fs::exists("feed.old/B.TSN"));
+
+  fs::remove_all("feed");
+  EXPECT_EQ(take(), "(none)");  // no feed directory at all
+  fs::create_directory("feed");
+  put("D.TSN", "D");
+  EXPECT_EQ(take(), "D");
+}
+
+TEST_F(IntakeTest, AFileThatCannotBeOpenedDoesNotHoldUpTheOthers) {
+  if (!unprivileged()) GTEST_SKIP() << "cannot give up root's right to read any file";
+  put("A.TSN", "A");
+  put("B.TSN", "B");
+  put("C.TSN", "C");
+  ASSERT_EQ(chmod("feed/A.TSN", 0), 0);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(take(), "B");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "opening  feed/B.TSN....reading...closing...deleting...done.\r\n");
+  EXPECT_EQ(take(), "C");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_TRUE(here("A.TSN"));
+  std::string log = slurp("ERRORS.LOG");
+  EXPECT_EQ(lines(log), 1u) << log;  // said once, however often it is tried
+  EXPECT_NE(log.find(" - Could not open feed/A.TSN! Left for a later turn.\r\n"), std::string::npos)
+      << log;
+
+  ASSERT_EQ(chmod("feed/A.TSN", 0644), 0);  // the receiver let go of it
+  EXPECT_EQ(take(), "A");
+  EXPECT_FALSE(here("A.TSN"));
+}
+
+TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
+  if (!unprivileged()) GTEST_SKIP() << "cannot give up root's right to delete any file";
+  put("A.TSN", "A");
+  put("B.TSN", "B");
+  ASSERT_EQ(chmod("feed", 0555), 0);
+
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(take(), "A");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "opening  feed/A.TSN....reading...closing...deleting...done.\r\n");
+  EXPECT_EQ(take(), "B");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_TRUE(here("A.TSN"));
+  EXPECT_TRUE(here("B.TSN"));
+  std::string log = slurp("ERRORS.LOG");
+  EXPECT_EQ(lines(log), 2u) << log;
+  EXPECT_NE(log.find(" - Could not delete feed/A.TSN! Set aside until restart.\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" - Could not delete feed/B.TSN! Set aside until restart.\r\n"),
+            std::string::npos)
+      << log;
+
+  ASSERT_EQ(chmod("feed", 0755), 0);
+  EXPECT_EQ(take(), "(none)") << "set aside for the rest of the run";
+  sports::intakereset();  // a new run
+  EXPECT_EQ(take(), "A");
+  EXPECT_EQ(take(), "B");
+  EXPECT_EQ(lines(slurp("ERRORS.LOG")), 2u);
+}
+
+TEST_F(IntakeTest, ProcessedDirectoryIsMadeOnce) {
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(sports::createProcessedDir("feed"));
+  EXPECT_FALSE(sports::createProcessedDir("feed"));  // there already: no error
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Creating feed/DONE....\r\nCreating feed/DONE....\r\n");
+  EXPECT_TRUE(fs::is_directory("feed/DONE"));
+  EXPECT_TRUE(fs::is_empty("feed/DONE"));
+
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(sports::createProcessedDir("nosuchdir"));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating nosuchdir/DONE....\r\n");
+  EXPECT_FALSE(fs::exists("nosuchdir"));
+  EXPECT_FALSE(fs::exists("ERRORS.LOG"));
+}
+
+TEST_F(IntakeTest, NothingIsTakenWithoutAStoryBuffer) {
+  put("A.TSN", "A");
+  sports::inbuffer = nullptr;
+  EXPECT_FALSE(sports::readmore("feed"));
+  EXPECT_TRUE(here("A.TSN"));
+  char small[1] = {UNTOUCHED};
+  EXPECT_EQ(sports::findOldestFile("feed", small, 0), 0);
+  EXPECT_TRUE(here("A.TSN"));
+  EXPECT_EQ(sports::findOldestFile("feed", small, 1), 1);  // room for the NUL only
+  EXPECT_EQ(small[0], '\0');
+  EXPECT_FALSE(here("A.TSN"));
+}
+
+}  // namespace
