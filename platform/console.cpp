@@ -132,9 +132,10 @@ void decodepending(bool flush) {
 size_t readinput(int waitms) {
   struct pollfd fd = {0, POLLIN, 0};
   int ready;
-  if (catching) {
+  if (catching && waitms != 0) {
     // The stop signals are let in only inside ppoll, so one that comes just before the wait
-    // still ends it instead of leaving it to the next key.
+    // still ends it instead of leaving it to the next key. A test that does not wait has no
+    // such race, and the busy turns of the intake are spared the two mask changes.
     sigset_t block, old;
     sigemptyset(&block);
     for (int sig : kStopSignals) sigaddset(&block, sig);
