@@ -51,7 +51,7 @@ struct Run {
   std::vector<std::string> args;
   std::string dir;                 // working directory
   std::vector<Keys> input;         // standard input, closed after the last piece
-  // The clock, as faketime's -f spec: "@2026-12-31 05:59:58" starts the clock there and lets it
+  // The clock, as faketime's -f argument: "@2026-12-31 05:59:58" starts the clock there and lets it
   // run ("... x10" ten times as fast), "2026-12-31 05:59:58" stops it there; "" for the real one.
   std::string faketime;
   std::vector<std::pair<std::string, std::string>> env;  // extra environment
