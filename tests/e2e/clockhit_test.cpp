@@ -1,16 +1,19 @@
 // clockhit_test.cpp: whole runs of CLOCKHIT under a stopped fake clock.
 //
 // Each case runs the built program with its time arguments at one clock reading and compares the
-// exit code and the console line it prints after its banner, byte for byte. The readings sit on
+// exit code and the whole console output, banner included, byte for byte. The readings sit on
 // both sides of each minute's edges, so a hit that lasts a second too long or too short shows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/e2e/tools_clock.h"
 
 namespace {
+
+// The banner, like the help screen's first line and its last three, ends LF CR.
+const std::string banner = "CLOCKHIT - time of day trigger\n\r";
 
 const std::string help =
     "Syntax: CLOCKHIT time1 time2 time2...\n\r"
@@ -21,35 +24,9 @@ const std::string help =
     "        0 otherwise\n\r"
     "Ex:\t CLOCKHIT 600 1800 would return 1 at 6:00AM and 6:00PM, but not 8:00PM\n\r";
 
-// A run of CLOCKHIT, with its console output split into the banner line and the rest.
-struct Answer {
-  int code = -1;
-  std::string banner;
-  std::string rest;
-  std::string err;
-};
-
 // clockhit(args, clock): runs the program at the stopped time "hh:mm:ss" of 4 March 2026.
-Answer clockhit(const std::vector<std::string>& args, const std::string& clock) {
-  e2e::Scratch s;
-  e2e::Run r;
-  r.program = "CLOCKHIT";
-  r.args = args;
-  r.dir = s.dir();
-  r.faketime = "2026-03-04 " + clock;
-  e2e::Result res = e2e::run(r);
-  Answer out;
-  out.code = res.code;
-  out.err = res.err;
-  size_t end = res.out.find("\n\r");
-  if (end == std::string::npos) {
-    out.rest = res.out;
-  } else {
-    out.banner = res.out.substr(0, end + 2);
-    out.rest = res.out.substr(end + 2);
-  }
-  EXPECT_TRUE(s.list().empty()) << "CLOCKHIT left files behind";
-  return out;
+e2e::Result clockhit(const std::vector<std::string>& args, const std::string& clock) {
+  return e2e::trigger("CLOCKHIT", args, "2026-03-04 " + clock);
 }
 
 struct Case {
@@ -100,21 +77,13 @@ TEST(Clockhit, AnswersByTheMinute) {
       {{"1800", "1200", "600"}, "12:00:00", 1, "Now 12:00. 6:00? 12:00? Match!\r\n"},
   };
   for (const Case& c : cases) {
-    std::string label = c.clock;
-    for (const auto& a : c.args) label += " [" + a + "]";
-    Answer r = clockhit(c.args, c.clock);
-    EXPECT_EQ(r.banner.rfind("CLOCKHIT", 0), 0u) << label;
-    EXPECT_EQ(r.rest, c.line) << label;
-    EXPECT_EQ(r.code, c.code) << label;
-    EXPECT_EQ(r.err, "") << label;
+    e2e::expectanswer(clockhit(c.args, c.clock), c.code, banner + c.line,
+                      e2e::arglabel(c.clock, c.args));
   }
 }
 
 TEST(Clockhit, HelpWithoutArguments) {
-  Answer r = clockhit({}, "06:00:00");
-  EXPECT_EQ(r.banner.rfind("CLOCKHIT", 0), 0u);
-  EXPECT_EQ(r.rest, help);
-  EXPECT_EQ(r.code, 0);
+  e2e::expectanswer(clockhit({}, "06:00:00"), 0, banner + help, "no arguments");
 }
 
 // A time with anything but digits in it has no sure meaning: the whole command line is turned
@@ -125,12 +94,7 @@ TEST(Clockhit, HelpForTimesThatAreNotDigits) {
       {"600 "}, {"6a"},          {"midnight"},    {"0x10"}, {"12345a"},
   };
   for (const auto& args : lines) {
-    std::string label;
-    for (const auto& a : args) label += " [" + a + "]";
-    Answer r = clockhit(args, "06:00:00");
-    EXPECT_EQ(r.banner.rfind("CLOCKHIT", 0), 0u) << label;
-    EXPECT_EQ(r.rest, help) << label;
-    EXPECT_EQ(r.code, 0) << label;
+    e2e::expectanswer(clockhit(args, "06:00:00"), 0, banner + help, e2e::arglabel("", args));
   }
 }
 

@@ -1,15 +1,18 @@
 // tickgate_test.cpp: whole runs of TICKGATE under a stopped fake clock.
 //
 // Each case runs the built program with one frequency at one clock reading and compares the exit
-// code and the message after the banner, byte for byte; every line of this tool ends LF CR.
+// code and the whole console output, banner included, byte for byte; every line of this tool
+// ends LF CR.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/e2e/tools_clock.h"
 
 namespace {
+
+const std::string banner = "TICKGATE - minute frequency trigger\n\r";
 
 const std::string help =
     "Usage : TICKGATE frequency\n\r"
@@ -19,34 +22,9 @@ const std::string help =
     "        TICKGATE 15 triggers at 0, 15, 30, and 45 minutes after the hour\n\r"
     "        TICKGATE 1 triggers ALLWAYS\n\r";
 
-struct Answer {
-  int code = -1;
-  std::string banner;  // the first line, its LF CR included
-  std::string rest;
-  std::string err;
-};
-
 // tickgate(args, clock): runs the program at the stopped time "hh:mm:ss" of 4 March 2026.
-Answer tickgate(const std::vector<std::string>& args, const std::string& clock) {
-  e2e::Scratch s;
-  e2e::Run r;
-  r.program = "TICKGATE";
-  r.args = args;
-  r.dir = s.dir();
-  r.faketime = "2026-03-04 " + clock;
-  e2e::Result res = e2e::run(r);
-  Answer out;
-  out.code = res.code;
-  out.err = res.err;
-  size_t end = res.out.find("\n\r");
-  if (end == std::string::npos) {
-    out.rest = res.out;
-  } else {
-    out.banner = res.out.substr(0, end + 2);
-    out.rest = res.out.substr(end + 2);
-  }
-  EXPECT_TRUE(s.list().empty()) << "TICKGATE left files behind";
-  return out;
+e2e::Result tickgate(const std::vector<std::string>& args, const std::string& clock) {
+  return e2e::trigger("TICKGATE", args, "2026-03-04 " + clock);
 }
 
 struct Case {
@@ -81,15 +59,11 @@ TEST(Tickgate, TriggersOnMultiplesOfTheFrequency) {
       {"-32768", "10:30:00", 0},
   };
   for (const Case& c : cases) {
-    std::string label = std::string(c.clock) + " [" + c.frequency + "]";
-    Answer r = tickgate({c.frequency}, c.clock);
-    EXPECT_EQ(r.banner.rfind("TICKGATE", 0), 0u) << label;
     int minute = std::stoi(std::string(c.clock).substr(3, 2));
     std::string want = c.code ? "Triggered!\n\r"
                               : "No Trigger, Time now: " + std::to_string(minute) + "\n\r";
-    EXPECT_EQ(r.rest, want) << label;
-    EXPECT_EQ(r.code, c.code) << label;
-    EXPECT_EQ(r.err, "") << label;
+    e2e::expectanswer(tickgate({c.frequency}, c.clock), c.code, banner + want,
+                      e2e::arglabel(c.clock, {c.frequency}));
   }
 }
 
@@ -98,10 +72,7 @@ TEST(Tickgate, TriggersOnMultiplesOfTheFrequency) {
 TEST(Tickgate, HelpForAnyOtherNumberOfArguments) {
   const std::vector<std::vector<std::string>> lines = {{}, {"15", "0"}, {"1", "1", "1"}};
   for (const auto& args : lines) {
-    Answer r = tickgate(args, "10:00:00");
-    EXPECT_EQ(r.banner.rfind("TICKGATE", 0), 0u) << args.size();
-    EXPECT_EQ(r.rest, help) << args.size();
-    EXPECT_EQ(r.code, 0) << args.size();
+    e2e::expectanswer(tickgate(args, "10:00:00"), 0, banner + help, e2e::arglabel("", args));
   }
 }
 
