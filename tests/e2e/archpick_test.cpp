@@ -123,6 +123,24 @@ TEST(Archpick, FailedCopyStillDelivers) {
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("B.TXT"));
 }
 
+// A destination that is the picked file itself (its directory, or its name in another case) is
+// refused as DOS refused it: the file is left untouched, stays delivered, and the group moves on.
+TEST(Archpick, CopyOntoItselfIsRefused) {
+  e2e::Scratch s;
+  s.write("A.TXT", "a");
+  s.write("B.TXT", "b");
+  s.write("IN/C.TXT", "c");
+  EXPECT_EQ(archpick(s, {"*.TXT", "."}).out, matched("A.TXT"));
+  EXPECT_EQ(archpick(s, {"*.TXT", "b.txt"}).out, matched("B.TXT"));
+  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, kBanner + kReset + "Matched A.TXT\n\r");
+  EXPECT_EQ(s.read("OUT"), "a");
+  EXPECT_EQ(s.read("A.TXT"), "a");
+  EXPECT_EQ(s.read("B.TXT"), "b");
+  EXPECT_EQ(archpick(s, {"IN/*.TXT", "IN"}).out, matched("C.TXT"));
+  EXPECT_EQ(archpick(s, {"IN/*.TXT", "IN"}).out, kBanner + kReset + "Matched C.TXT\n\r");
+  EXPECT_EQ(s.list("IN"), std::vector<std::string>{"C.TXT"});
+}
+
 // A mask with a directory finds the files there and marks and copies those same files.
 TEST(Archpick, MaskWithDirectory) {
   e2e::Scratch s;

@@ -11,8 +11,10 @@
 // keep the mark at all (it refuses user extended attributes), since every run would otherwise
 // deliver the same file again.
 #include <cerrno>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <system_error>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -83,11 +85,14 @@ int pick(const std::string& dir, const std::string& mask, bool onlydue, bool res
 
 // copyfile(from, dest, name): copies one file the way the DOS copy command does: the whole file,
 // byte for byte, into the directory dest under its own name when dest names a directory, else to
-// the file dest, which it replaces. The source is read whole before the destination is opened,
-// so a copy onto itself leaves the file as it was. Returns false when the copy failed.
+// the file dest, which it replaces. A copy onto the file itself is refused, as DOS refused it:
+// rewriting the file would make it due again at once. The source is read whole before the
+// destination is opened. Returns false when the copy failed or was refused.
 bool copyfile(const std::string& from, const std::string& dest, const std::string& name) {
   std::string target = platform::resolvename(dest);
   if (platform::isdirectory(target)) target = pathof(target, name);
+  std::error_code ec;
+  if (std::filesystem::equivalent(from, target, ec)) return false;
 
   platform::File in;
   if (!in.open(from, platform::File::Read, false)) return false;
