@@ -53,11 +53,9 @@ void whentext(char (&out)[12], int32_t when) {
                 static_cast<unsigned>(tm.tm_sec) % 100u);
 }
 
-// u16(v): a 16-bit field as the screen's "%u" shows it: its 16 bits taken without sign.
+// u16(v): a field as the screen's "%u" shows it: the field's value, widened with its sign like
+// any argument, then its low 16 bits taken without sign. A month of -1 shows as 65535.
 unsigned u16(int16_t v) { return static_cast<uint16_t>(v); }
-
-// u8(v): an 8-bit date field taken without sign.
-unsigned u8(int8_t v) { return static_cast<uint8_t>(v); }
 
 // number(s): s read as a decimal number: leading white space, an optional sign, then digits up to
 // the first other character; 0 when there are no digits. Digits past 64 bits wrap around, so the
@@ -177,7 +175,7 @@ game* applyfield(game* f, int field, const char* value) {
 void showgame(const game* g) {
   if (g == nullptr) return;
   platform::cprintf("SPORT %2.2s    DATE %2u/%2u/%4u  VISIT %3u   HOME %3u \n\r\n\r", g->sport,
-                    u8(g->day.da_mon), u8(g->day.da_day), u16(g->day.da_year), u16(g->visitteam),
+                    u16(g->day.da_mon), u16(g->day.da_day), u16(g->day.da_year), u16(g->visitteam),
                     u16(g->hometeam));
   platform::cprintf("TEAM CODE  -   %-20.3s   %.3s\n\r", teamcode(g->visitteam),
                     teamcode(g->hometeam));

@@ -109,6 +109,9 @@ class Editor : public ::testing::Test {
     platform::testkeys("");
     platform::cleartestclock();
     gamecount = 0;
+    games = nullptr;
+    std::memset(teamcodes, 0, sizeof teamcodes);
+    std::memset(shortteams, 0, sizeof shortteams);
     teamcount = 0;
   }
 };
@@ -222,6 +225,8 @@ TEST_F(Editor, ShowgameScreen) {
 TEST_F(Editor, ShowgameFullFieldsAndBadTeams) {
   game g = sample();
   std::memset(g.sport, 'Z', 2);
+  g.day.da_mon = -1;  // 8-bit date fields widen with their sign, as every "%u" argument does
+  g.day.da_day = static_cast<int8_t>(200);
   std::memset(g.comment, 'c', sizeof g.comment);  // runs into seq: no terminator
   std::memset(g.visitcpitch, 'v', sizeof g.visitcpitch);
   std::memset(g.homecpitch, 'h', sizeof g.homecpitch);
@@ -232,7 +237,7 @@ TEST_F(Editor, ShowgameFullFieldsAndBadTeams) {
   g.openhomelineset = 1;
   std::memset(g.openline.homeline.value, 'o', 8);
   string out = captured([&] { showgame(&g); });
-  EXPECT_NE(out.find("SPORT ZZ    DATE"), string::npos);
+  EXPECT_NE(out.find("SPORT ZZ    DATE 65535/65480/1997  VISIT"), string::npos);
   EXPECT_NE(out.find("VISIT   3   HOME 65529 \n\r"), string::npos);
   EXPECT_NE(out.find("TEAM CODE  -   000                    000\n\r"), string::npos);
   EXPECT_NE(out.find("SHORT NAME -   NUL?                   NUL?\n\r"), string::npos);
