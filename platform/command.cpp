@@ -104,14 +104,17 @@ int runbatch(const std::string& line) {
   return waitfor(pid);
 }
 
-// runshell(): the operator's interactive shell ($SHELL, else /bin/sh) on the terminal, in its
-// normal mode. Like system(), the caller ignores the keyboard's interrupt and quit signals while
-// the shell runs, so a Ctrl-C typed at the shell does not stop the program beneath it.
+// runshell(): the operator's interactive shell ($SHELL, else /bin/sh; /bin/sh also when $SHELL
+// cannot be started) on the terminal, in its normal mode. Like system(), the caller ignores the
+// keyboard's interrupt and quit signals while the shell runs, so a Ctrl-C typed at the shell does
+// not stop the program beneath it.
 int runshell() {
   const char* env = std::getenv("SHELL");
   std::string shell = (env && *env) ? env : "/bin/sh";
   std::string arg0 = shell;
   std::vector<char*> cargv = {arg0.data(), nullptr};
+  std::string fallback = "/bin/sh";
+  std::vector<char*> fallbackargv = {fallback.data(), nullptr};
 
   struct sigaction ign {}, oldint {}, oldquit {};
   ign.sa_handler = SIG_IGN;
@@ -125,6 +128,7 @@ int runshell() {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
     execv(shell.c_str(), cargv.data());
+    execv(fallback.c_str(), fallbackargv.data());
     _exit(127);
   }
   if (pid > 0) rc = waitfor(pid);

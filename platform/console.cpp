@@ -48,8 +48,11 @@ size_t testpos = 0;
 volatile sig_atomic_t stopflag = 0;
 bool catching = false;  // catchstopsignals has been called
 
-// The fatal signals after which the terminal is put back before the program dies.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGQUIT, SIGTRAP};
+// The fatal signals after which the terminal is put back before the program dies: the faults,
+// and the others whose default action ends the program (SIGPIPE when the console's output is a
+// pipe whose reader has gone).
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGQUIT, SIGTRAP,
+                                 SIGSYS,  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
 // The stop signals, which end the program outright until catchstopsignals takes them.
 constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
@@ -81,10 +84,13 @@ void onfatal(int sig) {
 
 void onstop(int) { stopflag = 1; }
 
-// install(sig, handler, flags): sets a handler; keeps an ignored signal ignored when asked.
+// install(sig, handler, flags, onlyifdefault): sets a handler. A signal the program was started
+// with ignored (nohup, a background job of a script) stays ignored; with onlyifdefault, so does
+// one that already has a handler.
 void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
   struct sigaction sa {}, old {};
-  if (onlyifdefault && (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)) return;
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  if (onlyifdefault && old.sa_handler != SIG_DFL) return;
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;

@@ -26,7 +26,8 @@ void consoleresume();
 bool kbhit(int waitms = 0);
 
 // getch(): reads one key, waiting for it. A function or cursor key gives 0 and, at the next call,
-// its scan code. Returns -1 when no key can come any more (end of piped input).
+// its scan code. Returns -1 when no key can come any more (end of piped input) or a stop signal
+// has come (see catchstopsignals).
 int getch();
 
 // cputs(s), cprintf(fmt, ...): console output on standard output, flushed at once, byte for byte.
@@ -52,7 +53,8 @@ void testkeys(const std::string& keys);
 std::string testkeysleft();
 
 // catchstopsignals(): from now on SIGTERM, SIGINT and SIGHUP only raise a flag, which
-// stoprequested() reads, so the program can end cleanly after its current step.
+// stoprequested() reads, so the program can end cleanly after its current step. One that the
+// program was started with ignored (as nohup does with SIGHUP) stays ignored.
 void catchstopsignals();
 bool stoprequested();
 

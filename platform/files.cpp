@@ -324,8 +324,19 @@ bool File::open(const std::string& path, Mode mode, bool text) {
   text_ = text;
   failed_ = false;
   pending_ = EOF;
-  return fp_ != nullptr;
+  if (!fp_) return false;
+  // Linux lets a directory be opened for reading, and every read of it then fails.
+  struct stat st;
+  if (fstat(fileno(fp_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(fp_);
+    fp_ = nullptr;
+    errno = EISDIR;
+    return false;
+  }
+  return true;
 }
+
+bool File::failed() const { return fp_ && (failed_ || std::ferror(fp_)); }
 
 int File::getc() {
   if (!fp_) return EOF;

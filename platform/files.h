@@ -103,11 +103,12 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens `path` (its name resolved without regard to case). Returns true on success. Write
-  // truncates or creates, Append creates or appends, ReadWrite opens an existing file.
+  // truncates or creates, Append creates or appends, ReadWrite opens an existing file. A directory
+  // is not a file: opening one fails (errno EISDIR), as it did on DOS.
   bool open(const std::string& path, Mode mode, bool text);
   bool isopen() const { return fp_ != nullptr; }
 
-  // Reads up to n bytes; returns the count, 0 at the end of the file or on error.
+  // Reads up to n bytes; returns the count, 0 at the end of the file or on error (see failed()).
   size_t read(void* buf, size_t n);
   // Reads one byte; returns it (0 to 255) or EOF.
   int getc();
@@ -120,6 +121,11 @@ class File {
   bool puts(const std::string& s) { return write(s.data(), s.size()); }
   // printf-style output of the system's formats; returns false on error.
   bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+  // failed(): true when a read or a write on the open file has failed since it was opened. A read
+  // error ends read, getc and gets just as the end of the file does; this tells the two apart.
+  // False when no file is open.
+  bool failed() const;
 
   // Flushes and closes; returns false when a write or the close failed. Safe to call twice.
   bool close();

@@ -11,6 +11,8 @@ namespace platform {
 namespace {
 
 constexpr unsigned char ESC = 27;
+constexpr unsigned char DEL = 127;       // what a terminal's Backspace key sends
+constexpr unsigned char BACKSPACE = 8;   // what the PC's Backspace key gave
 constexpr size_t kMaxSequence = 16;
 
 KeyDecode scan(int code, size_t used) { return {KeyDecode::Scan, code, used}; }
@@ -85,6 +87,7 @@ KeyDecode csi(const unsigned char* p, size_t n) {
 
 KeyDecode decodekey(const unsigned char* p, size_t n) {
   if (n == 0) return more();
+  if (p[0] == DEL) return {KeyDecode::Plain, BACKSPACE, 1};
   if (p[0] != ESC) return {KeyDecode::Plain, p[0], 1};
   if (n == 1) return more();
   if (p[1] == '[') return csi(p, n);

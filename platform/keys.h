@@ -39,7 +39,7 @@ struct KeyDecode {
 // forms: ESC [ A to D, H, F; ESC O A to D, H, F, P to S; ESC [ n ~ for Home, Ins, Del, End, PgUp,
 // PgDn and F1 to F10; ESC [ [ A to E for F1 to F5. A sequence with modifiers (ESC [ 1 ; 5 A) or
 // of any other kind is dropped whole. ESC followed by anything else is the ESC key by itself.
-// Cannot fail.
+// The Backspace key, which a terminal sends as DEL (127), is the PC's Backspace (8). Cannot fail.
 KeyDecode decodekey(const unsigned char* p, size_t n);
 
 }  // namespace platform

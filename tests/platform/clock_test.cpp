@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -113,14 +112,6 @@ TEST(ClockProbe, FaketimeSteersABuiltProgram) {
   r.env = {{"TZ", "UTC"}};
   e2e::Result res = e2e::run(r);
   ASSERT_EQ(res.code, 0) << res.err;
-  // faketime starts the clock at the time given and lets it run, so a slow start may see 08.
-  int y, mo, d, h, mi, s, wd;
-  long stamp;
-  ASSERT_EQ(std::sscanf(res.out.c_str(), "%d-%d-%d %d:%d:%d %d %ld", &y, &mo, &d, &h, &mi, &s, &wd,
-                        &stamp), 8)
-      << res.out;
-  EXPECT_EQ(res.out.substr(0, 17), "2026-03-04 05:06:") << res.out;
-  EXPECT_TRUE(s == 7 || s == 8) << res.out;
-  EXPECT_EQ(wd, 3);
-  EXPECT_EQ(stamp, kStamp + (s - 7));
+  // A time given without "@" stops faketime's clock there, so the program sees exactly it.
+  EXPECT_EQ(res.out, "2026-03-04 05:06:07 3 " + std::to_string(kStamp) + "\n");
 }

@@ -189,3 +189,26 @@ TEST_F(RunCommand, BareInterpreterRunsTheShellOnTheProgramsInput) {
   EXPECT_EQ(t_.read("shellin.txt"), "exit\n");
   EXPECT_EQ(t_.read("shellargs.txt"), "0\n");
 }
+
+TEST_F(RunCommand, AShellThatCannotStartFallsBackToBinSh) {
+  InDir in(t_.dir());
+  const char* old = std::getenv("SHELL");
+  std::string saved = old ? old : "";
+  setenv("SHELL", t_.path("no-such-shell").c_str(), 1);
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  const std::string script = "echo fell back > fallback.txt\nexit 4\n";
+  ASSERT_EQ(write(p[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  close(p[1]);
+  int in0 = dup(0);
+  dup2(p[0], 0);
+  close(p[0]);
+  int rc = runcommand("c:\\command.com");
+  dup2(in0, 0);
+  close(in0);
+  if (old) setenv("SHELL", saved.c_str(), 1);
+  else unsetenv("SHELL");
+
+  EXPECT_EQ(rc, 4);
+  EXPECT_EQ(t_.read("fallback.txt"), "fell back\n");
+}

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ TEST(Keys, DecoderTable) {
       {"\x1bx", {27, 'x'}},
       {"\x1b\x1b[A", {27, 0, KEY_UP}},
       {"\x1b[1\x01", {1}},  // a control byte cuts a sequence short and is a key itself
+      // The terminal's Backspace (DEL) is the PC's Backspace; Ctrl-H stays what it is.
+      {"\x7f", {8}},                  {"\b", {8}},                   {"a\x7f\x1b[A", {'a', 8, 0, KEY_UP}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decodeall(c.bytes), c.keys) << "bytes: " << (c.bytes + (c.bytes[0] == 27));
@@ -281,7 +284,7 @@ TEST(Console, TerminalKeysInRawMode) {
         consoleinit();
         if (!rawnow()) return 1;
         if (write(say, "r", 1) != 1) return 90;
-        for (int want : {int{'a'}, 0, KEY_UP, int{'b'}, int{'\r'}, 27, 0, 59, 0, KEY_PGDN}) {
+        for (int want : {int{'a'}, 0, KEY_UP, int{'b'}, int{'\r'}, 8, 27, 0, 59, 0, KEY_PGDN}) {
           int k = getch();
           if (k != want) return 10 + (k & 0x7f);
         }
@@ -296,7 +299,7 @@ TEST(Console, TerminalKeysInRawMode) {
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   close(ready[0]);
-  pty.type("a\x1b[Ab\x1b[24~\r\x1b");  // an unknown key and a lone ESC among them
+  pty.type("a\x1b[Ab\x1b[24~\r\x7f\x1b");  // an unknown key, Backspace and a lone ESC
   usleep(200000);
   pty.type("\x1bOP\x1b[6~");
   EXPECT_EQ(waitchild(pid), 0);
@@ -304,20 +307,41 @@ TEST(Console, TerminalKeysInRawMode) {
 }
 
 TEST(Console, TerminalIsRestoredOnAFatalSignal) {
-  Pty pty;
-  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t pid = forkchild(
-      [&](int) {
-        pty.attach();
-        consoleinit();
-        if (!rawnow()) return 1;
-        std::abort();
-      },
-      ready);
-  EXPECT_EQ(waitchild(pid), 128 + SIGABRT);
-  EXPECT_TRUE(pty.normal());
+  // SIGPIPE is what kills a program whose console output goes to a pipe nobody reads any more.
+  for (int sig : {SIGABRT, SIGPIPE, SIGTERM}) {
+    Pty pty;
+    if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = forkchild(
+        [&](int) {
+          signal(sig, SIG_DFL);  // whatever the test runner left
+          pty.attach();
+          consoleinit();
+          if (!rawnow()) return 1;
+          if (sig == SIGABRT) std::abort();
+          raise(sig);
+          return 2;
+        },
+        ready);
+    close(ready[0]);
+    EXPECT_EQ(waitchild(pid), 128 + sig) << strsignal(sig);
+    EXPECT_TRUE(pty.normal()) << strsignal(sig);
+  }
+}
+
+TEST(Console, StopSignalsStartedIgnoredStayIgnored) {
+  int rc = inchild([] {
+    signal(SIGHUP, SIG_IGN);  // as under nohup
+    signal(SIGTERM, SIG_DFL);
+    catchstopsignals();
+    raise(SIGHUP);
+    if (stoprequested()) return 1;
+    raise(SIGTERM);
+    if (!stoprequested()) return 2;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0);
 }
 
 TEST(Console, OutputIsWrittenByteForByte) {

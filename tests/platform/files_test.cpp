@@ -332,12 +332,42 @@ TEST(File, ReportsFailures) {
   EXPECT_FALSE(f.write("x", 1));
   EXPECT_TRUE(f.close());
 
-  // A full disk shows at the latest when the file is closed.
+  // A directory is no file, though Linux would open it and then fail every read.
+  t.write("DIR/inner", "");
+  EXPECT_FALSE(f.open(t.path("DIR"), File::Read, false));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_FALSE(f.open(t.path("dir"), File::Read, true));  // by a name without case too
+
+  // A full disk shows at the latest when the file is closed; a write big enough to reach the
+  // disk shows at once, in failed() too.
   if (access("/dev/full", W_OK) == 0) {
     ASSERT_TRUE(f.open("/dev/full", File::Write, true));
     f.puts("some text\n");
     EXPECT_FALSE(f.close());
     EXPECT_TRUE(f.close());  // a second close is harmless
+    ASSERT_TRUE(f.open("/dev/full", File::Write, false));
+    EXPECT_FALSE(f.puts(std::string(100000, 'x')));
+    EXPECT_TRUE(f.failed());
+    EXPECT_FALSE(f.close());
+  }
+
+  // A read error ends the reading as the end of the file does; failed() tells them apart.
+  t.write("end.txt", "ab\r\n");
+  for (bool text : {false, true}) {
+    ASSERT_TRUE(f.open(t.path("end.txt"), File::Read, text));
+    char buf[16];
+    while (f.gets(buf, sizeof buf)) {
+    }
+    EXPECT_EQ(f.getc(), EOF);
+    EXPECT_FALSE(f.failed()) << "the plain end of a file, text " << text;
+    f.close();
+    if (access("/proc/self/mem", R_OK) != 0) continue;
+    ASSERT_TRUE(f.open("/proc/self/mem", File::Read, text));  // offset 0 is never mapped
+    EXPECT_EQ(f.read(buf, sizeof buf), 0u);
+    EXPECT_EQ(f.getc(), EOF);
+    EXPECT_TRUE(f.failed()) << "a read error, text " << text;
+    f.close();
+    EXPECT_FALSE(f.failed());
   }
 
   // A moved file keeps its stream; the one moved from is closed.
