@@ -247,6 +247,12 @@ bool isdirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool samefile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(resolvename(a).c_str(), &sa) == 0 && stat(resolvename(b).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool replacefile(const std::string& path, const void* data, size_t n) {
   std::string target = resolvename(path);
   std::string dir, name;

@@ -84,6 +84,10 @@ bool makedir(const std::string& path);
 // isdirectory(path): true if path names a directory.
 bool isdirectory(const std::string& path);
 
+// samefile(a, b): true if both paths, their names resolved without regard to case, name one and
+// the same existing file (hard links included); false otherwise or when either is missing.
+bool samefile(const std::string& a, const std::string& b);
+
 // replacefile(path, data, n): writes n bytes to a temporary file in the same directory, flushes it
 // to disk and renames it over `path`, so the old contents stay whole until the new are complete.
 // Returns true on success; on failure the old file is untouched and the temporary one removed.

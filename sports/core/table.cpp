@@ -40,6 +40,10 @@ void badvalue(int index, int value, const char* label) {
   platform::cprintf("*BAD SEQ %d %d :%s*\r\n", index, value, label);
 }
 
+// hex16(v): v as the 16-bit unsigned number that "%x" has always printed for a date field, so a
+// damaged negative month, day or year shows as "ffff" and the like, four digits at most.
+unsigned hex16(int v) { return static_cast<uint16_t>(v); }
+
 // readnumber(s): the decimal number at s in the manner of atoi: leading white space, an optional
 // sign, then as many digits as there are; 0 when there are none. The value is kept modulo 2^32,
 // so a long run of digits cannot overflow and the low bits come out as the exact number's.
@@ -89,9 +93,8 @@ int checkcookie(const char* s) {
       g.cookie = COOKIE;
     }
     if (!validdate(g.day)) {
-      platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i,
-                        static_cast<unsigned>(g.day.da_mon), static_cast<unsigned>(g.day.da_day),
-                        static_cast<unsigned>(g.day.da_year), label);
+      platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, hex16(g.day.da_mon),
+                        hex16(g.day.da_day), hex16(g.day.da_year), label);
       platform::getdate(g.day);
     }
     if (g.seq < 0 || g.seq > 999) {
@@ -195,8 +198,8 @@ int str2date(date* d, const char* s) {
   return 0;
 }
 
-// "%02d/%02d" by hand: with both fields in 0 to 99 it is always five characters. A month or day
-// that is negative would not fit the six bytes either, so it too gives "?".
+// "%02d/%02d" by hand: with both fields in 0 to 99 it is always five characters. A negative month
+// or day could take more than the six bytes ("-128"), so any negative field gives "?" as well.
 const char* date2str(char* s, const date* d) {
   if (s == nullptr || d == nullptr) return "?";
   if (d->da_mon < 0 || d->da_mon > 99 || d->da_day < 0 || d->da_day > 99) return "?";

@@ -25,7 +25,8 @@ void debugload(const char* filename);
 // prune(d): removes every game dated before d, keeping the order, and prints the count.
 void prune(const date& d);
 
-// removegame(index): removes one game, moving the later records down. index must be in use.
+// removegame(index): removes one game, moving the later records down; an index not in use is
+// ignored.
 void removegame(int index);
 
 // str2date(d, s): reads "MM/DD/YYYY" from fixed columns 0, 3 and 6 of s. Returns 0.

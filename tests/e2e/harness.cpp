@@ -132,6 +132,7 @@ Result run(const Run& r) {
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    signal(SIGPIPE, SIG_DFL);  // the test process ignores it; the program must not inherit that
     if (!r.dir.empty() && chdir(r.dir.c_str()) != 0) _exit(126);
     // faketime's library is preloaded ahead of the sanitizer runtime; that is harmless here.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);

@@ -418,3 +418,15 @@ TEST(Directories, MakeAndTest) {
   EXPECT_FALSE(isdirectory(t.path("f")));
   EXPECT_FALSE(isdirectory(t.path("missing")));
 }
+
+TEST(Samefile, SeesOneFileUnderTwoNames) {
+  TempDir t;
+  t.write("A.TXT", "a");
+  t.write("B.TXT", "a");
+  ASSERT_EQ(link(t.path("A.TXT").c_str(), t.path("HARD.TXT").c_str()), 0);
+  EXPECT_TRUE(samefile(t.path("A.TXT"), t.path("a.txt")));  // the name without case
+  EXPECT_TRUE(samefile(t.path("A.TXT"), t.path("HARD.TXT")));
+  EXPECT_TRUE(samefile(t.path("A.TXT"), t.dir() + "/./A.TXT"));
+  EXPECT_FALSE(samefile(t.path("A.TXT"), t.path("B.TXT")));  // same bytes, another file
+  EXPECT_FALSE(samefile(t.path("A.TXT"), t.path("MISSING")));
+}

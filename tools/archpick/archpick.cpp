@@ -11,10 +11,8 @@
 // keep the mark at all (it refuses user extended attributes), since every run would otherwise
 // deliver the same file again.
 #include <cerrno>
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "platform/console.h"
 #include "platform/files.h"
@@ -91,8 +89,7 @@ int pick(const std::string& dir, const std::string& mask, bool onlydue, bool res
 bool copyfile(const std::string& from, const std::string& dest, const std::string& name) {
   std::string target = platform::resolvename(dest);
   if (platform::isdirectory(target)) target = pathof(target, name);
-  std::error_code ec;
-  if (std::filesystem::equivalent(from, target, ec)) return false;
+  if (platform::samefile(from, target)) return false;
 
   platform::File in;
   if (!in.open(from, platform::File::Read, false)) return false;
