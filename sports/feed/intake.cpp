@@ -10,7 +10,8 @@
 //
 // A file that cannot be opened stays in the list and is tried again on every turn, but the files
 // behind it are taken meanwhile. A file that was read but cannot be deleted was processed once;
-// its name is set aside for the rest of the run so the story is not processed again and again.
+// its name is set aside so the story is not processed again and again, until the watch sees the
+// file go (then a file of that name is a new story) or the run ends.
 #include "sports/feed/intake.h"
 
 #include <algorithm>
@@ -98,11 +99,13 @@ void refresh(const std::string& path) {
     return;
   }
   for (const platform::DirChange& c : changes) {
-    if (c.found && intake.setaside.count(c.name) == 0) {
-      intake.waiting.insert(c.name);
-    } else {
+    if (!c.found) {
+      // Gone: a file that comes under this name later is a new story, taken and reported anew.
       intake.waiting.erase(c.name);
-      if (!c.found) intake.unopened.erase(c.name);
+      intake.unopened.erase(c.name);
+      intake.setaside.erase(c.name);
+    } else if (intake.setaside.count(c.name) == 0) {
+      intake.waiting.insert(c.name);
     }
   }
 }
@@ -135,7 +138,8 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
       continue;
     }
 
-    // The messages keep the order of the steps, so a stall shows where it happened.
+    // The first message waits until the file is open, so a file that cannot be opened, tried
+    // again on every turn, does not fill the console; the rest follow the steps as they happen.
     platform::cprintf("opening  %s....", file.c_str());
     platform::cputs("reading...");
     size_t got = f.read(buffer, bufferlen - 1);

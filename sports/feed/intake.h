@@ -23,7 +23,7 @@ bool readmore(const std::string& path);
 // read, 0 when there is none to take; `buffer` is then unchanged. Names compare as DOS showed
 // them, in upper case, byte by byte. A file that cannot be opened is passed over and tried again
 // on later turns, after an error line the first time; one that cannot be deleted is still
-// returned, once, and then set aside for the run, with an error line.
+// returned, once, and then set aside, with an error line, until it is seen to go or the run ends.
 int findOldestFile(const std::string& path, char* buffer, size_t bufferlen);
 
 // createProcessedDir(path): prints "Creating path/DONE....\r\n" and makes that directory. Returns

@@ -238,6 +238,79 @@ TEST(SportsRun, StatusKeyAndViewMode) {
   EXPECT_TRUE(contains(r.out, "\n\rView Mode off...\n\r"));
 }
 
+// shown(out): the GAME lines in the order they were printed, as "index/count".
+std::vector<std::string> shown(const std::string& out) {
+  const std::string tag = "\n\r\n\rGAME ";
+  std::vector<std::string> v;
+  for (size_t p = out.find(tag); p != std::string::npos; p = out.find(tag, p + 1)) {
+    v.push_back(out.substr(p + tag.size(), 7));
+  }
+  return v;
+}
+
+TEST(SportsRun, GroupKeysAndATableThatShrankUnderTheIndex) {
+  Site site;
+  // In table order: football, then baseball of 12/31 (two games), then baseball of 1/1.
+  std::vector<game> gs = {makegame("AB", 2026, 12, 31, 101), makegame("AA", 2026, 12, 31, 101),
+                          makegame("AA", 2026, 12, 31, 103), makegame("AA", 2027, 1, 1, 101)};
+  site.s.write("debug.dat", dumpbytes(gs));
+  // * steps to the next group or stays on the last game, / to the previous group's last game or
+  // to game 0. Then the last game is deleted under the index, and + shows the new last game.
+  e2e::Result r = site.run({"/V3600"}, {{0, "***///"}, {100, "+++Dy"}, {100, "+"}, {100, "Q"}},
+                           QUIET);
+  EXPECT_EQ(shown(r.out),
+            (std::vector<std::string>{"001/004", "003/004", "003/004", "002/004", "000/004",
+                                      "000/004", "001/004", "002/004", "003/004", "002/003"}))
+      << r.out;
+  EXPECT_EQ(site.s.read("debug.dat"), dumpbytes({gs[0], gs[1], gs[2]}));
+}
+
+TEST(SportsRun, ShellKeyDumpsTheTableAndResumes) {
+  Site site;
+  std::vector<game> gs = {makegame("AA", 2026, 12, 31, 101)};
+  site.s.write("debug.dat", dumpbytes(gs));
+  site.s.write("shell.sh", "#!/bin/sh\necho shell >> SHELL.LOG\n");
+  ASSERT_EQ(chmod(site.s.path("shell.sh").c_str(), 0755), 0);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.faketime = QUIET;
+  r.env = {{"SHELL", site.s.path("shell.sh")}};
+  r.input = {{0, "S"}, {200, "WQ"}};  // W reads the odds file alone: no fetch, no pages
+  e2e::Result res = e2e::run(r);
+  EXPECT_EQ(res.code, 0);
+  EXPECT_TRUE(contains(res.out, "\n\rDumping DEBUG.SHL\n\r"));
+  EXPECT_EQ(site.s.read("DEBUG.SHL"), dumpbytes(gs));
+  EXPECT_EQ(site.s.read("SHELL.LOG"), "shell\n");
+  EXPECT_TRUE(contains(res.out, "Reading Wizrdfile.\r\n"));
+  EXPECT_FALSE(site.s.exists("WIZARD.LOG"));
+  EXPECT_FALSE(site.s.exists("B_SCORE.OUT"));
+  EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
+}
+
+TEST(SportsRun, IdleTurnsWaitForAKeyWithoutSpinning) {
+  // An idle turn waits up to 20 ms for a key, on an open input and after its end alike, and the
+  // end of input does not end the run: 400 ms make some tens of turns, not a busy loop's
+  // hundreds of thousands.
+  for (bool open : {true, false}) {
+    Site site;
+    e2e::Run r;
+    r.program = "sports";
+    r.args = {"/V3600"};
+    r.dir = site.s.dir();
+    r.faketime = QUIET;
+    r.keepstdin = open;
+    r.termafterms = 400;
+    e2e::Result res = e2e::run(r);
+    EXPECT_EQ(res.code, 0) << open;
+    EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r")) << open;
+    int turns = count(res.out, "+ - Quit Shell Beep");
+    EXPECT_GE(turns, 4) << open;
+    EXPECT_LE(turns, 200) << open;
+  }
+}
+
 TEST(SportsRun, UnwritableLogIsCountedAndReported) {
   Site site;
   ASSERT_EQ(mkdir(site.s.path("EVENTS.LOG").c_str(), 0755), 0);
@@ -250,8 +323,9 @@ TEST(SportsRun, UnwritableLogIsCountedAndReported) {
 
 TEST(SportsClock, NewDayAtSixAndOnlyThen) {
   Site site;
-  // The first key comes after the first turn, which leaves `newday` at its start value of 1.
-  e2e::Result r = site.run({"/V3600"}, {{300, "?"}, {1500, "?Q"}}, "@2026-12-31 05:59:52 x10");
+  // The first key comes after the first turn: served in it, before the clock step, it would still
+  // show `newday` at its start value of 1.
+  e2e::Result r = site.run({"/V3600"}, {{100, "?"}, {700, "?Q"}}, "@2026-12-31 05:59:56 x10");
   EXPECT_EQ(count(r.out, "\n\rStarting a new day!\n\r"), 1);
   EXPECT_TRUE(contains(r.out, "creating PROCESSED directory just in case...\n\rCreating ./DONE....\r\n"));
   EXPECT_EQ(site.s.read("NEWDAY.LOG"), "20261231\n");
@@ -260,7 +334,7 @@ TEST(SportsClock, NewDayAtSixAndOnlyThen) {
   EXPECT_NE(r.out.find("Newday: 1\n\r", before), std::string::npos);
 
   Site late;
-  e2e::Result l = late.run({"/V3600"}, {{1000, "Q"}}, "@2026-12-31 06:01:00 x10");
+  e2e::Result l = late.run({"/V3600"}, {{300, "Q"}}, "@2026-12-31 06:01:00 x10");
   EXPECT_FALSE(contains(l.out, "Starting a new day!"));
   EXPECT_FALSE(late.s.exists("NEWDAY.LOG"));
 }
@@ -269,7 +343,7 @@ TEST(SportsClock, PruningAtThreeAndNotAgain) {
   std::vector<game> gs = {makegame("AA", 2026, 12, 30, 101), makegame("AA", 2026, 12, 31, 103)};
   Site site;
   site.s.write("debug.dat", dumpbytes(gs));
-  e2e::Result r = site.run({"/V3600"}, {{0, "?"}, {1500, "Q"}}, "@2026-12-31 14:59:55 x10");
+  e2e::Result r = site.run({"/V3600"}, {{0, "?"}, {900, "Q"}}, "@2026-12-31 14:59:55 x10");
   EXPECT_EQ(count(r.out, "\n\rPruning!\n\rPruned 1 games.\r\n"), 1) << r.out;
   EXPECT_EQ(count(r.out, "Pruning!"), 1);
   EXPECT_TRUE(contains(r.out, "Pruned: 0\n\r"));
@@ -278,7 +352,7 @@ TEST(SportsClock, PruningAtThreeAndNotAgain) {
 
   Site late;  // a run started after 15:00 prunes in its first turn
   late.s.write("debug.dat", dumpbytes(gs));
-  e2e::Result l = late.run({"/V3600"}, {{500, "?Q"}}, "@2026-12-31 16:00:00");
+  e2e::Result l = late.run({"/V3600"}, {{200, "?Q"}}, "@2026-12-31 16:00:00");
   EXPECT_EQ(count(l.out, "Pruning!"), 1);
   EXPECT_TRUE(contains(l.out, "Pruned: 1\n\r"));
   EXPECT_EQ(late.s.read("debug.dat"), dumpbytes({gs[1]}));
@@ -286,25 +360,18 @@ TEST(SportsClock, PruningAtThreeAndNotAgain) {
 
 // The beep cycle: WIZARD.BAT, the odds, the pages, BEEP.BAT.
 
-TEST(SportsBeep, OneCyclePerWindowAndForcedBeeps) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> args;
-    const char* clock;
-    std::vector<e2e::Keys> keys;
-    int beeps;
-  } cases[] = {
-      // Windows at seconds 0-9 and 20-29 of the hour: the run sees two of them.
-      {"two windows", {"/V20"}, "@2026-12-31 10:00:05 x10", {{2000, "Q"}}, 2},
-      {"outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{300, "Q"}}, 0},
-      {"B outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{300, "B"}, {300, "Q"}}, 1},
-      // B after the window's cycle waits for the end of the window.
-      {"B inside a window", {"/V3600"}, "@2026-12-31 10:00:01 x10", {{200, "B"}, {1300, "Q"}}, 2},
-      {"inside a window", {"/V3600"}, "@2026-12-31 10:00:01 x10", {{1500, "Q"}}, 1},
-      // With an interval of 10 every second is in a window: one cycle, and B does nothing.
-      {"interval 10", {"/V10"}, "@2026-12-31 10:00:01 x10", {{200, "B"}, {1300, "Q"}}, 1},
-  };
-  for (const Case& c : cases) {
+struct BeepCase {
+  const char* what;
+  std::vector<std::string> args;
+  const char* clock;
+  std::vector<e2e::Keys> keys;
+  int beeps;
+};
+
+// expectbeeps(cases): runs each case and counts its beep cycles, by the calls of both batch files
+// and by the console messages.
+void expectbeeps(const std::vector<BeepCase>& cases) {
+  for (const BeepCase& c : cases) {
     Site site;
     e2e::Result r = site.run(c.args, c.keys, c.clock);
     EXPECT_EQ(r.code, 0) << c.what;
@@ -312,23 +379,48 @@ TEST(SportsBeep, OneCyclePerWindowAndForcedBeeps) {
     EXPECT_EQ(site.lines("BEEP.LOG"), c.beeps) << c.what;
     EXPECT_EQ(count(r.out, "Getting wizard file...\r\nreading WIZARD file...\r\n"), c.beeps)
         << c.what;
+    EXPECT_EQ(count(r.out, "\n\rSPORTS by Pager Co.\n\r"), c.beeps) << c.what;
     EXPECT_EQ(site.s.exists("BEEP.DMP"), c.beeps > 0) << c.what;
   }
 }
 
+TEST(SportsBeep, OneCyclePerWindow) {
+  expectbeeps({
+      // Windows at seconds 0-9, 15-24 and 30-39 of the hour: the run sees the first two.
+      {"two windows", {"/V15"}, "@2026-12-31 10:00:05 x10", {{1500, "Q"}}, 2},
+      {"outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{300, "Q"}}, 0},
+  });
+}
+
+TEST(SportsBeep, AWindowOfManyTurnsBeepsOnce) {
+  expectbeeps({
+      {"inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{800, "Q"}}, 1},
+      // With an interval of 10 every second is in a window: one cycle, and B does nothing.
+      {"interval 10", {"/V10"}, "@2026-12-31 10:00:05 x10", {{200, "B"}, {600, "Q"}}, 1},
+  });
+}
+
+TEST(SportsBeep, ForcedBeeps) {
+  expectbeeps({
+      {"B outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{100, "B"}, {200, "Q"}}, 1},
+      // B after the window's cycle waits for the end of the window.
+      {"B inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{200, "B"}, {800, "Q"}}, 2},
+  });
+}
+
 TEST(SportsBeep, RefreshAppliesToTheNextBeepOnly) {
   Site site;
-  e2e::Result r = site.run({"/V3600"}, {{200, "RB"}, {400, "B"}, {400, "Q"}}, QUIET);
+  e2e::Result r = site.run({"/V3600"}, {{100, "RB"}, {250, "B"}, {250, "Q"}}, QUIET);
   EXPECT_TRUE(contains(r.out, "\n\rNext beep will refresh\n\r"));
   EXPECT_EQ(site.s.read("BEEP.LOG"), "beep REFRESH\nbeep \n");
 
   Site once;
-  once.run({"/V3600"}, {{200, "RB"}, {400, "Q"}}, QUIET);
+  once.run({"/V3600"}, {{100, "RB"}, {250, "Q"}}, QUIET);
   EXPECT_EQ(once.s.read("BEEP.LOG"), "beep REFRESH\n");
   EXPECT_FALSE(once.s.exists("BEEP.DMP"));  // a refresh writes no dump
 
   Site cancelled;
-  e2e::Result c = cancelled.run({"/V3600"}, {{200, "RRB"}, {400, "Q"}}, QUIET);
+  e2e::Result c = cancelled.run({"/V3600"}, {{100, "RRB"}, {250, "Q"}}, QUIET);
   EXPECT_TRUE(contains(c.out, "\n\rRefresh CXLD\n\r"));
   EXPECT_EQ(cancelled.s.read("BEEP.LOG"), "beep \n");
 }
@@ -343,7 +435,7 @@ TEST(SportsFeed, StoriesTakenInNameOrderAndDeleted) {
   site.s.write("feed/.H.TSN", "hidden");
   site.s.write("feed/X.TSN/inside", "a directory");
   site.s.write("feed/BIG.TSN", std::string(5000, 'z'));
-  e2e::Result r = site.run({"/Pfeed", "/V3600"}, {{800, "Q"}}, QUIET);
+  e2e::Result r = site.run({"/Pfeed", "/V3600"}, {{300, "Q"}}, QUIET);
   const std::string a = "opening  feed/A.TSN....reading...closing...deleting...done.\r\n";
   const std::string b = "opening  feed/B.TSN....reading...closing...deleting...done.\r\n";
   const std::string big = "opening  feed/BIG.TSN....reading...closing...deleting...done.\r\n";
@@ -353,6 +445,10 @@ TEST(SportsFeed, StoriesTakenInNameOrderAndDeleted) {
   ASSERT_NE(pbig, std::string::npos);
   EXPECT_LT(pa, pb);
   EXPECT_LT(pb, pbig);
+  // One story a turn: the status line of the next turn stands between two stories.
+  const std::string status = "+ - Quit Shell Beep";
+  EXPECT_TRUE(contains(r.out.substr(pa, pb - pa), status));
+  EXPECT_TRUE(contains(r.out.substr(pb, pbig - pb), status));
   EXPECT_EQ(site.s.list("feed"), (std::vector<std::string>{".H.TSN", "C.TXT", "DONE", "X.TSN"}));
 }
 
@@ -363,8 +459,10 @@ TEST(SportsFeed, DamagedTableIsRepairedBeforeAStory) {
   g.hometeam = 5000;  // no such team
   site.s.write("debug.dat", dumpbytes({g}));
   site.s.write("S.TSN", "story");
-  e2e::Result r = site.run({"/V3600"}, {{800, "Q"}}, QUIET);
-  EXPECT_TRUE(contains(r.out, "*BAD SEQ 0 1000 :before process*\r\n"
+  e2e::Result r = site.run({"/V3600"}, {{300, "Q"}}, QUIET);
+  // The feed path "." gives the story the path "./S.TSN".
+  EXPECT_TRUE(contains(r.out, "opening  ./S.TSN....reading...closing...deleting...done.\r\n"
+                              "*BAD SEQ 0 1000 :before process*\r\n"
                               "*BAD SEQ 0 -1 :before process*\r\n"
                               "*BAD SEQ 0 5000 :before process*\r\n"))
       << r.out;

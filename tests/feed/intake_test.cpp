@@ -1,10 +1,10 @@
 // intake_test.cpp: taking story files from the feed directory.
 //
 // Each test runs in a fresh scratch directory with the feed in its subdirectory "feed" and a story
-// buffer of its own. The dispatcher does nothing with a story yet, so what a call took is read
-// back from the story buffer. Tests of files that cannot be opened or deleted need a user without
-// root's right to read and delete anything: run as root, they hand the scratch directory to the
-// user nobody and take that user's identity until they end.
+// buffer of its own. The dispatcher only reads the story buffer, so what a call took is read back
+// from it. Tests of files that cannot be opened or deleted need a user without root's right to
+// read and delete anything: run as root, they hand the scratch directory to the user nobody and
+// take that user's identity until they end.
 #include "sports/feed/intake.h"
 
 #include <fcntl.h>
@@ -335,8 +335,16 @@ TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
 
   ASSERT_EQ(chmod("feed", 0755), 0);
   EXPECT_EQ(take(), "(none)") << "set aside for the rest of the run";
+
+  // Once the set-aside file is gone, a file of that name is a new story.
+  ASSERT_TRUE(fs::remove("feed/A.TSN"));
+  EXPECT_EQ(take(), "(none)");
+  put("A.TSN", "A anew");
+  EXPECT_EQ(take(), "A anew");
+  EXPECT_FALSE(here("A.TSN"));
+  EXPECT_EQ(take(), "(none)") << "B is still set aside";
+
   sports::intakereset();  // a new run
-  EXPECT_EQ(take(), "A");
   EXPECT_EQ(take(), "B");
   EXPECT_EQ(lines(slurp("ERRORS.LOG")), 2u);
 }
