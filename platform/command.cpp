@@ -91,6 +91,7 @@ int runbatch(const std::string& line) {
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);  // the program may ignore it; its batch files must not inherit that
     int null = ::open("/dev/null", O_RDONLY);
     if (null >= 0 && null != 0) {
       dup2(null, 0);
@@ -127,6 +128,7 @@ int runshell() {
   if (pid == 0) {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
     execv(shell.c_str(), cargv.data());
     execv(fallback.c_str(), fallbackargv.data());
     _exit(127);

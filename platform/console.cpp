@@ -298,6 +298,9 @@ std::string testkeysleft() { return testing ? testbuf.substr(testpos) : std::str
 void catchstopsignals() {
   // No SA_RESTART: a wait for a key or a pause must wake up and let the program see the flag.
   for (int sig : kStopSignals) install(sig, onstop, 0, false);
+  // A console whose reader has gone (a pipe to a pager or a log that ended) must not kill the
+  // program and lose the table: its output is lost and the run goes on.
+  install(SIGPIPE, SIG_IGN, 0, false);
   catching = true;
 }
 

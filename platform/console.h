@@ -54,7 +54,8 @@ std::string testkeysleft();
 
 // catchstopsignals(): from now on SIGTERM, SIGINT and SIGHUP only raise a flag, which
 // stoprequested() reads, so the program can end cleanly after its current step. One that the
-// program was started with ignored (as nohup does with SIGHUP) stays ignored.
+// program was started with ignored (as nohup does with SIGHUP) stays ignored. SIGPIPE is ignored
+// from then on: console output to a reader that has gone is lost instead of ending the program.
 void catchstopsignals();
 bool stoprequested();
 

@@ -358,13 +358,15 @@ bool turn(bool idle) {
 int main(int argc, char** argv) {
   using namespace sports;
 
+  // The keyboard and the signals first: a stop or a console that goes away at any moment after
+  // this ends the run cleanly instead of killing it.
+  platform::consoleinit();
+  platform::catchstopsignals();
   platform::cputs(BANNER);
   platform::cputs("Compiled " __DATE__ " at " __TIME__ "\n\r");
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
   readswitches(argc, argv);
-  platform::consoleinit();
-  platform::catchstopsignals();
 
   platform::cputs("creating PROCESSED directory...\n\r");
   createProcessedDir(loop.tsnpath);

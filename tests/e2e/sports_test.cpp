@@ -200,6 +200,21 @@ TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
   EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
 }
 
+TEST(SportsRun, AConsoleReaderThatGoesAwayLosesNothing) {
+  Site site;
+  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101)}));
+  // The console is a pipe whose reader stops after the first byte; the run must go on until Q.
+  e2e::Run r;
+  r.program = "/bin/sh";
+  r.args = {"-c", e2e::bin("sports") + " /V3600 | head -c 1 >/dev/null; sleep 1"};
+  r.dir = site.s.dir();
+  r.input = {{600, "Q"}};
+  e2e::Result res = e2e::run(r);
+  EXPECT_FALSE(res.timedout);
+  EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
+  EXPECT_TRUE(contains(site.s.read("EVENTS.LOG"), "Startup"));
+}
+
 TEST(SportsRun, TableSurvivesARestartInOrder) {
   Site site;
   std::vector<game> gs = {makegame("AA", 2026, 12, 31, 103), makegame("AB", 2026, 12, 31, 201),
