@@ -102,7 +102,8 @@ void dohelp() {
 // main(): PAGEPACK [-?] [-T] [-D] infile outfile header [block]
 //
 // Exit codes: 0 the packet is written; 1 help shown or an unknown switch; 2 the input file cannot
-// be opened; 3 too few arguments, or the output file cannot be created or written.
+// be opened or read; 3 too few arguments, or the output file cannot be created (the input file
+// itself included) or written.
 int main(int argc, char** argv) {
   using namespace pagepack;
 
@@ -149,15 +150,17 @@ int main(int argc, char** argv) {
   const bool hasblock = argc - i >= 4;
   const std::string block = hasblock ? argv[i + 3] : "";
 
-  // The input is opened first, so a missing one leaves an existing output file as it was.
-  // A directory opens on Linux but reads as nothing; DOS refused it, and so do we.
+  // The input is opened first, so a missing one leaves an existing output file as it was. The
+  // layer refuses a directory, as DOS did.
   platform::File in;
-  if (platform::isdirectory(infile) || !in.open(infile, platform::File::Read, false)) {
+  if (!in.open(infile, platform::File::Read, false)) {
     platform::cprintf("Could not open infile : %s\r\n", infile.c_str());
     return 2;
   }
+  // Creating the output over the input itself would empty the input before it is read: the
+  // message would be lost and an empty packet sent in its place.
   platform::File out;
-  if (!out.open(outfile, platform::File::Write, false)) {
+  if (platform::samefile(infile, outfile) || !out.open(outfile, platform::File::Write, false)) {
     platform::cprintf("Could not open outfile : %s\r\n", outfile.c_str());
     return 3;
   }
@@ -170,6 +173,12 @@ int main(int argc, char** argv) {
   if (hasblock) crc16 = crcputs(block, out, crc16);
   for (int c; (c = in.getc()) != EOF;) {
     crc16 = crcputdata(static_cast<unsigned char>(c), out, crc16);
+  }
+  // A read error ends the data as the end of the file would. The packet is left without its end
+  // and CRC, so neither the batch file nor the receiver takes it for a whole one.
+  if (in.failed()) {
+    platform::cprintf("Could not read infile : %s\r\n", infile.c_str());
+    return 2;
   }
   crc16 = crcput(ETB, out, crc16);
   crc16 = crcput(ETX, out, crc16);

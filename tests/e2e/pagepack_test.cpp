@@ -226,6 +226,10 @@ TEST(PagepackExit, Codes) {
        kBanner + "Could not open outfile : NODIR/OUT.PKT\r\n", false},
       {"output cannot be written", {"IN.TXT", "/dev/full", "HDR"}, 3,
        kBanner + "Could not write outfile : /dev/full\r\n", false},
+      {"output is the input", {"IN.TXT", "IN.TXT", "HDR"}, 3,
+       kBanner + "Could not open outfile : IN.TXT\r\n", false},
+      {"output is the input in other case", {"IN.TXT", "in.txt", "HDR"}, 3,
+       kBanner + "Could not open outfile : in.txt\r\n", false},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -237,7 +241,18 @@ TEST(PagepackExit, Codes) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(s.exists("OUT.PKT"), c.packet);
+    EXPECT_EQ(s.read("IN.TXT"), "hi");
   }
+}
+
+// A read error in the middle of the input is not the end of the message: exit code 2, and the
+// packet is left without ETB, ETX and CRC. The process's own memory file fails its first read.
+TEST(PagepackExit, ReadErrorIsNotSuccess) {
+  e2e::Scratch s;
+  e2e::Result r = pagepack(s, {"/proc/self/mem", "OUT.PKT", "HDR"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, kBanner + "Could not read infile : /proc/self/mem\r\n");
+  EXPECT_EQ(s.read("OUT.PKT"), "\x01HDR\x02");
 }
 
 // The input is opened first: when it is missing, a packet already there stays as it was.
