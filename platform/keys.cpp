@@ -87,6 +87,9 @@ KeyDecode csi(const unsigned char* p, size_t n) {
 
 KeyDecode decodekey(const unsigned char* p, size_t n) {
   if (n == 0) return more();
+  // A NUL from the terminal (Ctrl-@) would read as the prefix of a function key with no scan code
+  // behind it, and the next key would be taken for one.
+  if (p[0] == 0) return drop(1);
   if (p[0] == DEL) return {KeyDecode::Plain, BACKSPACE, 1};
   if (p[0] != ESC) return {KeyDecode::Plain, p[0], 1};
   if (n == 1) return more();

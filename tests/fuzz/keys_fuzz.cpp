@@ -75,7 +75,8 @@ struct Decoder {
           break;
         }
         case KeyDecode::Drop:
-          FUZZ_CHECK(front[0] == 27 && k.used >= 2);
+          // A dropped NUL, or an escape sequence that is no key.
+          FUZZ_CHECK((front[0] == 0 && k.used == 1) || (front[0] == 27 && k.used >= 2));
           break;
         case KeyDecode::More:
           break;

@@ -119,6 +119,11 @@ TEST(Keys, DecoderTable) {
   }
 }
 
+TEST(Keys, NulFromTheTerminalIsNoKey) {
+  EXPECT_EQ(decodeall(std::string("\0H", 2)), std::vector<int>{'H'});
+  EXPECT_EQ(decodeall(std::string("a\0\x1b[A", 6)), (std::vector<int>{'a', 0, KEY_UP}));
+}
+
 TEST(Keys, UnfinishedSequencesAskForMore) {
   for (const char* s : {"\x1b", "\x1b[", "\x1b[1", "\x1b[15", "\x1b[1;", "\x1bO", "\x1b[["}) {
     KeyDecode k = decodekey(reinterpret_cast<const unsigned char*>(s), std::string(s).size());
