@@ -58,7 +58,8 @@ struct Decoder {
       switch (k.kind) {
         case KeyDecode::Plain:
           FUZZ_CHECK(k.used == 1);
-          FUZZ_CHECK(k.value == front[0]);
+          // Every byte is its own key, but the terminal's Backspace (DEL) is the PC's.
+          FUZZ_CHECK(k.value == (front[0] == 127 ? 8 : front[0]));
           // A plain 0 would make the program take the next key for a scan code.
           FUZZ_CHECK(k.value != 0);
           keys.push_back(k.value);
