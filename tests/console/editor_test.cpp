@@ -5,11 +5,8 @@
 // game table, a small team table, UTC and a standing test clock.
 #include "sports/console/editor.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -21,45 +18,25 @@
 #include "platform/console.h"
 #include "sports/core/game.h"
 #include "sports/core/teams.h"
+#include "tests/support/capture.h"
+#include "tests/support/games.h"
 
 namespace sports {
 namespace {
 
 using std::string;
+using testsupport::capturestdout;
+using testsupport::mkdate;
 
 constexpr int32_t NOW = 860860800;  // 12 Apr 1997 16:00:00 UTC
 const string NOWTEXT = "12 16:00:00";
 
 game table[MAXGAMES];
 
-// captured(f): everything f writes to standard output.
-string captured(const std::function<void()>& f) {
-  std::fflush(stdout);
-  char path[] = "/tmp/editor_test_XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) {
-    ADD_FAILURE() << "no temporary file";
-    return "";
-  }
-  unlink(path);
-  int saved = dup(1);
-  dup2(fd, 1);
-  f();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  string out;
-  char buf[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  close(fd);
-  return out;
-}
-
 // typed(keys, f): f with these keys at the console; returns its output.
 string typed(const string& keys, const std::function<void()>& f) {
   platform::testkeys(keys);
-  return captured(f);
+  return capturestdout(f);
 }
 
 // makegame(sport, mon, day, year, seq): an empty game as the table holds it.
@@ -67,9 +44,7 @@ game makegame(const char* sport, int mon, int day, int year, int seq) {
   game g;
   std::memset(&g, 0, sizeof g);
   std::memcpy(g.sport, sport, strnlen(sport, 2));
-  g.day.da_mon = static_cast<int8_t>(mon);
-  g.day.da_day = static_cast<int8_t>(day);
-  g.day.da_year = static_cast<int16_t>(year);
+  g.day = mkdate(mon, day, year);
   g.seq = static_cast<int16_t>(seq);
   g.box = ' ';
   for (auto& pair : g.lines) pair.visitline.flag = pair.homeline.flag = 32;
@@ -219,7 +194,7 @@ const string SAMPLESCREEN =
 
 TEST_F(Editor, ShowgameScreen) {
   game g = sample();
-  EXPECT_EQ(captured([&] { showgame(&g); }), SAMPLESCREEN);
+  EXPECT_EQ(capturestdout([&] { showgame(&g); }), SAMPLESCREEN);
 }
 
 TEST_F(Editor, ShowgameFullFieldsAndBadTeams) {
@@ -236,7 +211,7 @@ TEST_F(Editor, ShowgameFullFieldsAndBadTeams) {
   g.openvisitlineset = 0;
   g.openhomelineset = 1;
   std::memset(g.openline.homeline.value, 'o', 8);
-  string out = captured([&] { showgame(&g); });
+  string out = capturestdout([&] { showgame(&g); });
   EXPECT_NE(out.find("SPORT ZZ    DATE 65535/65480/1997  VISIT"), string::npos);
   EXPECT_NE(out.find("VISIT   3   HOME 65529 \n\r"), string::npos);
   EXPECT_NE(out.find("TEAM CODE  -   000                    000\n\r"), string::npos);
@@ -249,7 +224,7 @@ TEST_F(Editor, ShowgameFullFieldsAndBadTeams) {
 }
 
 TEST_F(Editor, ShowgameNull) {
-  EXPECT_EQ(captured([] { showgame(nullptr); }), "");
+  EXPECT_EQ(capturestdout([] { showgame(nullptr); }), "");
 }
 
 // ---- changing a field ----
@@ -371,7 +346,7 @@ TEST_F(Editor, EditEachField) {
     string typedvalue = string(c.value).substr(0, 19);
     string head = EDITHEAD + std::to_string(c.field) + "\n\r\n\rNew value for '" +
                   fields[c.field - 1] + "' ? (ESC for no change)" + typedvalue + "\n\r";
-    EXPECT_EQ(out, head + captured([] { showgame(&games[1]); }));
+    EXPECT_EQ(out, head + capturestdout([] { showgame(&games[1]); }));
   }
 }
 
@@ -547,7 +522,7 @@ TEST_F(Editor, DeletegameYesRemovesAndCloses) {
   for (const char* key : {"y", "Y"}) {
     settable({makegame("AA", 4, 12, 1997, 1), makegame("AA", 4, 12, 1997, 2),
               makegame("AA", 4, 12, 1997, 3)});
-    string screen = captured([] { showgame(&games[1]); });
+    string screen = capturestdout([] { showgame(&games[1]); });
     string out = typed(key, [] { deletegame(1); });
     EXPECT_EQ(out, screen + "\n\rDelete this game (y/n) ?Deleted.\n\r");
     ASSERT_EQ(gamecount, 2);
@@ -560,7 +535,7 @@ TEST_F(Editor, DeletegameOtherKeysAbort) {
   const string keys[] = {"n", "\r", "", string("\0S", 2)};
   for (const string& k : keys) {
     settable({makegame("AA", 4, 12, 1997, 1), makegame("AA", 4, 12, 1997, 2)});
-    string screen = captured([] { showgame(&games[1]); });
+    string screen = capturestdout([] { showgame(&games[1]); });
     string out = typed(k + "x", [] { deletegame(1); });
     EXPECT_EQ(out, screen + "\n\rDelete this game (y/n) ?Aborted\n\r");
     EXPECT_EQ(gamecount, 2);

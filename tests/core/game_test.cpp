@@ -11,16 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/games.h"
+
 namespace sports {
 namespace {
 
-date mkdate(int y, int m, int d) {
-  date x{};
-  x.da_year = static_cast<int16_t>(y);
-  x.da_mon = static_cast<int8_t>(m);
-  x.da_day = static_cast<int8_t>(d);
-  return x;
-}
+using testsupport::mkdate;
 
 time mkclock(int h, int m, int s, int hund) {
   time t{};
@@ -58,7 +54,7 @@ class TableTest : public ::testing::Test {
 };
 
 TEST(GameOrder, SportRankThenDayThenSeq) {
-  const date d1 = mkdate(1998, 5, 1), d2 = mkdate(1998, 5, 2);
+  const date d1 = mkdate(5, 1, 1998), d2 = mkdate(5, 2, 1998);
   struct Case {
     game x, y;
     int sign;  // expected sign of gamecmp(x, y)
@@ -78,7 +74,7 @@ TEST(GameOrder, SportRankThenDayThenSeq) {
       {mkgame("ab", d1, 1), mkgame("AA", d1, 1), +1},
       // Differences too large for 16 bits keep their sign.
       {mkgame("AA", d1, 32767), mkgame("AA", d1, -32768), +1},
-      {mkgame("AA", mkdate(-32768, 1, 1), 0), mkgame("AA", mkdate(32767, 1, 1), 0), -1},
+      {mkgame("AA", mkdate(1, 1, -32768), 0), mkgame("AA", mkdate(1, 1, 32767), 0), -1},
   };
   for (const Case& c : cases) {
     int r = gamecmp(&c.x, &c.y);
@@ -99,10 +95,10 @@ TEST(GameOrder, SportIndex) {
 }
 
 TEST(Compare, Dates) {
-  EXPECT_GT(datecmp(mkdate(1998, 1, 2), mkdate(1997, 12, 1)), 0);  // the year decides
-  EXPECT_LT(datecmp(mkdate(1998, 1, 31), mkdate(1998, 2, 1)), 0);  // then the month
-  EXPECT_EQ(datecmp(mkdate(1998, 3, 9), mkdate(1998, 3, 4)), 5);   // then the day
-  EXPECT_EQ(datecmp(mkdate(2000, 2, 29), mkdate(2000, 2, 29)), 0);
+  EXPECT_GT(datecmp(mkdate(1, 2, 1998), mkdate(12, 1, 1997)), 0);  // the year decides
+  EXPECT_LT(datecmp(mkdate(1, 31, 1998), mkdate(2, 1, 1998)), 0);  // then the month
+  EXPECT_EQ(datecmp(mkdate(3, 9, 1998), mkdate(3, 4, 1998)), 5);   // then the day
+  EXPECT_EQ(datecmp(mkdate(2, 29, 2000), mkdate(2, 29, 2000)), 0);
 }
 
 TEST(Compare, Times) {
@@ -126,7 +122,7 @@ TEST(Compare, ValidDate) {
       {1998, -1, 5, 0}, {1998, 5, -100, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(validdate(mkdate(c.y, c.m, c.d)), c.valid) << c.m << "/" << c.d << "/" << c.y;
+    EXPECT_EQ(validdate(mkdate(c.m, c.d, c.y)), c.valid) << c.m << "/" << c.d << "/" << c.y;
   }
 }
 
@@ -171,7 +167,7 @@ TEST(SportCodes, RowsInOrderThenTerminator) {
 
 TEST(SportCodes, FieldWithoutTerminator) {
   // A game's sport field is two characters with no NUL behind them.
-  game g = mkgame("BU", mkdate(1998, 5, 1), 1);
+  game g = mkgame("BU", mkdate(5, 1, 1998), 1);
   g.day.da_year = 0x4141;  // "AA" right behind the code must not be read
   EXPECT_EQ(validSportCode(g.sport), 1);
   EXPECT_STREQ(sportCodeName(g.sport), "WNBA");
@@ -179,7 +175,7 @@ TEST(SportCodes, FieldWithoutTerminator) {
 }
 
 TEST_F(TableTest, InsertIntoEmptyTable) {
-  game g = mkgame("AA", mkdate(1998, 5, 1), 101, 7);
+  game g = mkgame("AA", mkdate(5, 1, 1998), 101, 7);
   game* p = gameinsert(&g);
   ASSERT_EQ(p, &games[0]);
   EXPECT_EQ(gamecount, 1);
@@ -187,7 +183,7 @@ TEST_F(TableTest, InsertIntoEmptyTable) {
 }
 
 TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
-  const date d = mkdate(1998, 5, 1);
+  const date d = mkdate(5, 1, 1998);
   game a = mkgame("AA", d, 5, 1), b = mkgame("AA", d, 5, 2), c = mkgame("AA", d, 5, 3);
   game nfl = mkgame("AB", d, 900, 4), nhl = mkgame("AD", d, 1, 5), early = mkgame("AA", d, 2, 6);
   gameinsert(&a);
@@ -202,7 +198,7 @@ TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
 }
 
 TEST_F(TableTest, InsertAtCapacityStoresNothing) {
-  const date d = mkdate(1998, 5, 1);
+  const date d = mkdate(5, 1, 1998);
   for (int i = 0; i < MAXGAMES; ++i) {
     game g = mkgame("AD", d, i, i + 1);
     ASSERT_NE(gameinsert(&g), nullptr);
@@ -217,7 +213,7 @@ TEST_F(TableTest, InsertAtCapacityStoresNothing) {
 
 TEST_F(TableTest, InsertWithoutTableStoresNothing) {
   games = nullptr;
-  game g = mkgame("AA", mkdate(1998, 5, 1), 1);
+  game g = mkgame("AA", mkdate(5, 1, 1998), 1);
   EXPECT_EQ(gameinsert(&g), nullptr);
   EXPECT_EQ(gamecount, 0);
 }
@@ -225,10 +221,10 @@ TEST_F(TableTest, InsertWithoutTableStoresNothing) {
 TEST_F(TableTest, SortGamesOrdersTheGamesInUseOnly) {
   const char* codes[] = {"AD", "AA", "BU", "AB", "AE", "AF", "AC", "AI", "ZZ", "AA"};
   for (int i = 0; i < 40; ++i) {
-    games[i] = mkgame(codes[(i * 7) % 10], mkdate(1998, 1 + (i * 5) % 12, 1 + (i * 11) % 28),
+    games[i] = mkgame(codes[(i * 7) % 10], mkdate(1 + (i * 5) % 12, 1 + (i * 11) % 28, 1998),
                       (i * 37) % 1000, i + 1);
   }
-  games[40] = mkgame("AB", mkdate(1990, 1, 1), 0, 999);  // behind the games in use
+  games[40] = mkgame("AB", mkdate(1, 1, 1990), 0, 999);  // behind the games in use
   gamecount = 40;
   sortgames();
   for (int i = 1; i < 40; ++i) EXPECT_LE(gamecmp(&games[i - 1], &games[i]), 0) << i;
@@ -252,7 +248,7 @@ TEST_F(TableTest, SortGamesWithDamagedRecords) {
 }
 
 TEST_F(TableTest, FindGameMatchesSportDayAndVisitorOnly) {
-  const date d = mkdate(1998, 5, 1);
+  const date d = mkdate(5, 1, 1998);
   game first = mkgame("AA", d, 10, 7, 20);
   game second = mkgame("AA", d, 11, 7, 21);  // differs in home team (and seq)
   gameinsert(&first);
@@ -270,9 +266,9 @@ TEST_F(TableTest, FindGameMatchesSportDayAndVisitorOnly) {
     game key;
   } misses[] = {
       {"sport", mkgame("AB", d, 10, 7)},
-      {"year", mkgame("AA", mkdate(1999, 5, 1), 10, 7)},
-      {"month", mkgame("AA", mkdate(1998, 6, 1), 10, 7)},
-      {"day", mkgame("AA", mkdate(1998, 5, 2), 10, 7)},
+      {"year", mkgame("AA", mkdate(5, 1, 1999), 10, 7)},
+      {"month", mkgame("AA", mkdate(6, 1, 1998), 10, 7)},
+      {"day", mkgame("AA", mkdate(5, 2, 1998), 10, 7)},
       {"visitor", mkgame("AA", d, 10, 8, 20)},
       {"home team as visitor", mkgame("AA", d, 10, 20, 7)},
   };
@@ -283,13 +279,13 @@ TEST(Blank, GameKeepsSportDaySeqSuppress) {
   game g;
   std::memset(&g, 0x5A, sizeof g);
   std::memcpy(g.sport, "AE", 2);
-  g.day = mkdate(1999, 3, 14);
+  g.day = mkdate(3, 14, 1999);
   g.seq = 612;
   g.suppress = 3;
   blankgame(&g);
 
   EXPECT_EQ(std::string(g.sport, 2), "AE");
-  EXPECT_EQ(datecmp(g.day, mkdate(1999, 3, 14)), 0);
+  EXPECT_EQ(datecmp(g.day, mkdate(3, 14, 1999)), 0);
   EXPECT_EQ(+g.seq, 612);
   EXPECT_EQ(+g.suppress, 3);
 

@@ -6,20 +6,22 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/clock.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using sports::missederror;
+using testsupport::InDir;
+using testsupport::slurp;
+using testsupport::spit;
+using testsupport::TempDir;
 
 constexpr int64_t APR12_0905 = 860835933;  // 1997-04-12 09:05:33 UTC
 
@@ -29,28 +31,15 @@ class LogsTest : public testing::Test {
     setenv("TZ", "UTC", 1);
     tzset();
     platform::settestclock(APR12_0905);
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/logs_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
     missederror = 0;
   }
   void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
     platform::cleartestclock();
     missederror = 0;
   }
-  static std::string slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static void spit(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
 
-  fs::path old_, dir_;
+  TempDir scratch_;
+  InDir in_{scratch_.dir()};
 };
 
 TEST_F(LogsTest, ErrorLinesAreStampedAndEndInCrLf) {

@@ -5,20 +5,15 @@
 // file for the length of one call.
 #include "sports/core/table.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +22,9 @@
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
+#include "tests/support/capture.h"
+#include "tests/support/games.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -37,37 +35,14 @@ using sports::game;
 using sports::gamecount;
 using sports::games;
 using sports::MAXGAMES;
+using testsupport::capturestdout;
+using testsupport::InDir;
+using testsupport::mkdate;
+using testsupport::slurp;
+using testsupport::spit;
+using testsupport::TempDir;
 
 constexpr int64_t APR12_0905 = 860835933;  // 1997-04-12 09:05:33 UTC
-
-// console(fn): everything fn writes to standard output, by either stdio or the descriptor.
-std::string console(const std::function<void()>& fn) {
-  std::fflush(stdout);
-  char tmpl[] = "/tmp/table_test_out.XXXXXX";
-  int fd = mkstemp(tmpl);
-  if (fd < 0) return "<no capture file>";
-  int saved = dup(1);
-  dup2(fd, 1);
-  fn();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  std::string out;
-  char buf[4096];
-  lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<size_t>(n));
-  close(fd);
-  unlink(tmpl);
-  return out;
-}
-
-date mkdate(int mon, int day, int year) {
-  date d{};
-  d.da_mon = static_cast<int8_t>(mon);
-  d.da_day = static_cast<int8_t>(day);
-  d.da_year = static_cast<int16_t>(year);
-  return d;
-}
 
 // A sound game: every check passes.
 game goodgame(int seq = 101, date day = mkdate(4, 12, 1997)) {
@@ -92,11 +67,6 @@ class TableTest : public testing::Test {
     setenv("TZ", "UTC", 1);
     tzset();
     platform::settestclock(APR12_0905);
-    old_ = fs::current_path();
-    char tmpl[] = "/tmp/table_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    fs::current_path(dir_);
     table_.assign(MAXGAMES, game{});
     games = table_.data();
     gamecount = 0;
@@ -104,8 +74,6 @@ class TableTest : public testing::Test {
     sports::missederror = 0;
   }
   void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
     platform::cleartestclock();
     games = nullptr;
     gamecount = 0;
@@ -113,13 +81,6 @@ class TableTest : public testing::Test {
     sports::missederror = 0;
   }
   void add(const game& g) { games[gamecount++] = g; }
-  static std::string slurp(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  static void spit(const std::string& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
   // random games: count records of random bytes.
   static std::vector<game> randomgames(int count, unsigned seed) {
     std::vector<game> v(static_cast<size_t>(count));
@@ -130,7 +91,8 @@ class TableTest : public testing::Test {
   }
 
   std::vector<game> table_;
-  fs::path old_, dir_;
+  TempDir scratch_;
+  InDir in_{scratch_.dir()};
 };
 
 // ---- checkcookie ----
@@ -197,24 +159,24 @@ TEST_F(TableTest, CheckcookieRepairsEachFieldAndReports) {
     add(goodgame(101));
     add(goodgame(102));
     c.damage(games[1]);
-    EXPECT_EQ(console([] { EXPECT_EQ(sports::checkcookie("lbl"), 0); }), c.messages);
+    EXPECT_EQ(capturestdout([] { EXPECT_EQ(sports::checkcookie("lbl"), 0); }), c.messages);
     EXPECT_TRUE(c.repaired(games[1]));
     // The neighbours are untouched and nothing moved, even where the sort key was repaired.
     game first = goodgame(100), last = goodgame(102);
     EXPECT_EQ(bytesof(&games[0], 1), bytesof(&first, 1));
     EXPECT_EQ(bytesof(&games[2], 1), bytesof(&last, 1));
     // A repaired table passes the next check silently.
-    EXPECT_EQ(console([] { sports::checkcookie("again"); }), "");
+    EXPECT_EQ(capturestdout([] { sports::checkcookie("again"); }), "");
   }
 }
 
 TEST_F(TableTest, CheckcookieLooksOnlyAtGamesInUse) {
   add(goodgame());
   games[1].cookie = 0;  // unused space behind the table
-  EXPECT_EQ(console([] { sports::checkcookie("x"); }), "");
+  EXPECT_EQ(capturestdout([] { sports::checkcookie("x"); }), "");
   EXPECT_EQ(games[1].cookie, 0);
   gamecount = 0;
-  EXPECT_EQ(console([] { sports::checkcookie("x"); }), "");
+  EXPECT_EQ(capturestdout([] { sports::checkcookie("x"); }), "");
 }
 
 // ---- debugdump and debugload ----
@@ -268,7 +230,7 @@ TEST_F(TableTest, ReloadStopsAtTheTableSize) {
 TEST_F(TableTest, MissingDumpLeavesTheTableAlone) {
   add(goodgame(1));
   add(goodgame(2));
-  EXPECT_EQ(console([] { sports::debugload("debug.dat"); }), "");
+  EXPECT_EQ(capturestdout([] { sports::debugload("debug.dat"); }), "");
   EXPECT_EQ(gamecount, 2);
   EXPECT_EQ(games[1].seq, 2);
 }
@@ -285,7 +247,7 @@ TEST_F(TableTest, AnyDumpContentLoadsAndIsRepaired) {
     sports::debugload("debug.dat");
     size_t whole = std::min<size_t>(len / 266, MAXGAMES);
     ASSERT_EQ(gamecount, whole);
-    console([] { sports::checkcookie("load"); });
+    capturestdout([] { sports::checkcookie("load"); });
     for (int i = 0; i < gamecount; ++i) {
       const game& g = games[i];
       EXPECT_EQ(g.cookie, COOKIE);
@@ -337,7 +299,7 @@ TEST_F(TableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
   add(goodgame(6, mkdate(1, 2, 1998)));
   add(goodgame(7, mkdate(12, 31, 1996)));
   add(goodgame(8, mkdate(4, 12, 1997)));
-  EXPECT_EQ(console([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 4 games.\r\n");
+  EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 4 games.\r\n");
   ASSERT_EQ(gamecount, 4);
   const int kept[] = {2, 5, 6, 8};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(games[i].seq, kept[i]) << i;
@@ -346,7 +308,7 @@ TEST_F(TableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
 }
 
 TEST_F(TableTest, PruneOfAnEmptyTableReportsNone) {
-  EXPECT_EQ(console([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 0 games.\r\n");
+  EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 0 games.\r\n");
   EXPECT_EQ(gamecount, 0);
 }
 

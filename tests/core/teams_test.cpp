@@ -5,29 +5,19 @@
 #include "sports/core/teams.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/scratch.h"
 
 namespace sports {
 namespace {
 
 class TeamsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/teams_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    reset();
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(dir_);
-    reset();
-  }
+  void SetUp() override { reset(); }
+  void TearDown() override { reset(); }
   static void reset() {
     std::memset(teamcodes, 0, sizeof teamcodes);
     std::memset(shortteams, 0, sizeof shortteams);
@@ -36,9 +26,8 @@ class TeamsTest : public ::testing::Test {
   }
   // write(name, bytes): a file in the scratch directory, byte for byte; returns its path.
   std::string write(const std::string& name, const std::string& bytes) {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    scratch_.write(name, bytes);
+    return scratch_.path(name);
   }
   // load(bytes): reads these bytes as the team file.
   void load(const std::string& bytes) { readteams(write("TEAMS.DAT", bytes)); }
@@ -46,7 +35,7 @@ class TeamsTest : public ::testing::Test {
   static std::string code(int n) { return std::string(teamcodes[n], 3); }
   static std::string shortname(int n) { return std::string(shortteams[n], 4); }
 
-  std::string dir_;
+  testsupport::TempDir scratch_;
 };
 
 // A well-formed line: column 0 unused, code, ten characters, short name, a blank, box letter.
@@ -72,7 +61,7 @@ TEST_F(TeamsTest, WellFormedLines) {
 
 TEST_F(TeamsTest, DosLineEndsAndNameWithoutCase) {
   write("teams.dat", " BOSxxxxxxxxxxBost A\r\n NYYxxxxxxxxxxNYYa B\r\n");
-  readteams(dir_ + "/TEAMS.DAT");
+  readteams(scratch_.path("TEAMS.DAT"));
   ASSERT_EQ(teamcount, 3);
   EXPECT_EQ(teambox[1], 'A');
   EXPECT_EQ(shortname(2), "NYYa");
@@ -223,7 +212,7 @@ TEST_F(TeamsTest, TooManyTeamsIsFatal) {
 }
 
 TEST_F(TeamsTest, MissingFileIsFatal) {
-  std::string path = dir_ + "/NOTEAMS.DAT";
+  std::string path = scratch_.path("NOTEAMS.DAT");
   EXPECT_EXIT(readteams(path), ::testing::ExitedWithCode(1),
               ::testing::Eq("Could not open " + path + " for team info.\n\r"));
 }

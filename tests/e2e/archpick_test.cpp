@@ -16,11 +16,7 @@ namespace {
 const std::string kBanner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
 
 e2e::Result archpick(const e2e::Scratch& s, const std::vector<std::string>& args) {
-  e2e::Run r;
-  r.program = "ARCHPICK";
-  r.args = args;
-  r.dir = s.dir();
-  return e2e::run(r);
+  return e2e::runin(s, "ARCHPICK", args);
 }
 
 std::string matched(const std::string& name) { return kBanner + "Matched " + name + "\n\r"; }

@@ -224,4 +224,12 @@ Result run(const Run& r) {
   return res;
 }
 
+Result runin(const Scratch& s, const std::string& program, std::vector<std::string> args) {
+  Run r;
+  r.program = program;
+  r.args = std::move(args);
+  r.dir = s.dir();
+  return run(r);
+}
+
 }  // namespace e2e

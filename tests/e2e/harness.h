@@ -2,7 +2,8 @@
 //
 // A Scratch is a fresh temporary directory, removed at the end of the test. run() starts a built
 // program in it with keys on standard input (all at once, or in timed pieces), the clock set by
-// faketime when asked, and collects its exit code and both outputs.
+// faketime when asked, and collects its exit code and both outputs; runin() is its plain form, a
+// program and its arguments in a scratch directory.
 #pragma once
 
 #include <string>
@@ -65,6 +66,10 @@ std::string bin(const std::string& name);
 
 // run(r): starts the program and waits for it to end (or the time-out).
 Result run(const Run& r);
+
+// runin(s, program, args): runs the program with args in s, with no input, the real clock and the
+// default time-out; what most runs of the small tools need.
+Result runin(const Scratch& s, const std::string& program, std::vector<std::string> args);
 
 // crlf(s): s with every "\n" turned into "\r\n", for expected console texts.
 std::string crlf(const std::string& s);

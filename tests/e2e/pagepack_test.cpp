@@ -63,11 +63,7 @@ std::string packet(const std::string& header, const std::string& block, const st
 }
 
 e2e::Result pagepack(const e2e::Scratch& s, std::vector<std::string> args) {
-  e2e::Run r;
-  r.program = "PAGEPACK";
-  r.args = std::move(args);
-  r.dir = s.dir();
-  return e2e::run(r);
+  return e2e::runin(s, "PAGEPACK", std::move(args));
 }
 
 TEST(PagepackCrc, ReferenceMatchesCheckValue) {

@@ -14,11 +14,7 @@ namespace {
 const std::string kBanner = "ROWCYCLE 1.0  Line rotator\n\r";
 
 e2e::Result rowcycle(const e2e::Scratch& s, const std::vector<std::string>& args) {
-  e2e::Run r;
-  r.program = "ROWCYCLE";
-  r.args = args;
-  r.dir = s.dir();
-  return e2e::run(r);
+  return e2e::runin(s, "ROWCYCLE", args);
 }
 
 std::string success(size_t len, long pos, long wrapcount) {

@@ -13,6 +13,7 @@
 
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/games.h"
 
 namespace {
 
@@ -60,9 +61,7 @@ game makegame(const char* sport, int y, int m, int d, int seq) {
   game g;
   std::memset(&g, 0, sizeof g);
   std::memcpy(g.sport, sport, 2);
-  g.day.da_year = static_cast<int16_t>(y);
-  g.day.da_mon = static_cast<int8_t>(m);
-  g.day.da_day = static_cast<int8_t>(d);
+  g.day = testsupport::mkdate(m, d, y);
   g.visitteam = 1;
   g.hometeam = 2;
   g.seq = static_cast<int16_t>(seq);

@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -25,10 +23,14 @@
 
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+using testsupport::slurp;
+using testsupport::spit;
 
 constexpr uid_t NOBODY = 65534;
 constexpr char UNTOUCHED = '#';
@@ -36,11 +38,6 @@ constexpr char UNTOUCHED = '#';
 class IntakeTest : public testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/intake_test.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     fs::create_directory("feed");
     sports::intakereset();
     sports::missederror = 0;
@@ -56,16 +53,6 @@ class IntakeTest : public testing::Test {
       EXPECT_EQ(seteuid(0), 0);
       EXPECT_EQ(setegid(0), 0);
     }
-    fs::current_path(old_);
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
-      if (!it->is_symlink()) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-      }
-    }
-    fs::permissions(dir_ / "feed", fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(dir_, ec);
   }
 
   // unprivileged(): true when the test now runs as a user whom permissions stop. As root, hands
@@ -73,9 +60,9 @@ class IntakeTest : public testing::Test {
   bool unprivileged() {
     if (geteuid() != 0) return true;
     std::error_code ec;
-    if (lchown(dir_.c_str(), NOBODY, NOBODY) != 0) return false;
-    for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
-         it.increment(ec)) {
+    if (lchown(scratch_.dir().c_str(), NOBODY, NOBODY) != 0) return false;
+    for (auto it = fs::recursive_directory_iterator(scratch_.dir(), ec);
+         !ec && it != fs::end(it); it.increment(ec)) {
       if (lchown(it->path().c_str(), NOBODY, NOBODY) != 0) return false;
     }
     if (setegid(NOBODY) != 0) return false;
@@ -88,16 +75,11 @@ class IntakeTest : public testing::Test {
   }
 
   static void put(const std::string& name, const std::string& bytes) {
-    std::ofstream f("feed/" + name, std::ios::binary | std::ios::trunc);
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    spit("feed/" + name, bytes);
   }
   static bool here(const std::string& name) {
     struct stat st;
     return lstat(("feed/" + name).c_str(), &st) == 0;
-  }
-  static std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   static size_t lines(const std::string& text) {
     size_t n = 0;
@@ -113,7 +95,9 @@ class IntakeTest : public testing::Test {
     return std::string(buffer_);
   }
 
-  fs::path old_, dir_;
+  // The scratch directory goes after TearDown has taken back root's identity.
+  testsupport::TempDir scratch_;
+  testsupport::InDir in_{scratch_.dir()};
   bool dropped_ = false;
   char buffer_[sports::INBUFFERSIZE];
 };

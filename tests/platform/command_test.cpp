@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <set>
 
-#include "tests/platform/scratch.h"
+#include "tests/support/scratch.h"
 
 using namespace platform;
-using platformtest::InDir;
-using platformtest::TempDir;
+using testsupport::InDir;
+using testsupport::TempDir;
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "tests/support/capture.h"
 
 using namespace platform;
 
@@ -350,26 +351,14 @@ TEST(Console, StopSignalsStartedIgnoredStayIgnored) {
 }
 
 TEST(Console, OutputIsWrittenByteForByte) {
-  std::FILE* tmp = std::tmpfile();
-  ASSERT_NE(tmp, nullptr);
-  std::fflush(stdout);
-  int saved = dup(1);
-  dup2(fileno(tmp), 1);
   std::string big(2000, 'x');
-  cputs("Goodbye.\n\r");
-  cputs(std::string("a\0b", 3));
-  cprintf("%s %d%%\r\n", "n", 7);
-  cprintf("%s|", big.c_str());
-  tone(440, 1);
-  dup2(saved, 1);
-  close(saved);
-
-  std::rewind(tmp);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, tmp)) > 0) out.append(buf, n);
-  std::fclose(tmp);
+  std::string out = testsupport::capturestdout([&] {
+    cputs("Goodbye.\n\r");
+    cputs(std::string("a\0b", 3));
+    cprintf("%s %d%%\r\n", "n", 7);
+    cprintf("%s|", big.c_str());
+    tone(440, 1);
+  });
   EXPECT_EQ(out, std::string("Goodbye.\n\ra\0bn 7%\r\n", 19) + big + "|\a");
 }
 

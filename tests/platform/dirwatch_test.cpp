@@ -13,11 +13,11 @@
 #include <filesystem>
 #include <map>
 
-#include "tests/platform/scratch.h"
+#include "tests/support/scratch.h"
 
 using platform::DirChange;
 using platform::DirWatch;
-using platformtest::TempDir;
+using testsupport::TempDir;
 
 namespace {
 
