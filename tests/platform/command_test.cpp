@@ -163,18 +163,15 @@ TEST_F(RunCommand, MissingBatchFileIsNoError) {
   EXPECT_FALSE(t_.exists("args.txt"));
 }
 
-TEST_F(RunCommand, BareInterpreterRunsTheShellOnTheProgramsInput) {
-  InDir in(t_.dir());
-  t_.write("shell.sh", "#!/bin/sh\ncat > shellin.txt\necho \"$#\" > shellargs.txt\n");
-  ASSERT_EQ(chmod(t_.path("shell.sh").c_str(), 0755), 0);
+// shellrun(shell, input): runs "c:\command.com" with $SHELL set to shell and `input` as the
+// program's standard input; returns the result and puts $SHELL and the input back.
+static int shellrun(const std::string& shell, const std::string& input) {
   const char* old = std::getenv("SHELL");
   std::string saved = old ? old : "";
-  setenv("SHELL", t_.path("shell.sh").c_str(), 1);
-
-  // Unlike a batch file, the operator's shell reads the program's own input.
+  setenv("SHELL", shell.c_str(), 1);
   int p[2];
-  ASSERT_EQ(pipe(p), 0);
-  ASSERT_EQ(write(p[1], "exit\n", 5), 5);
+  if (pipe(p) != 0) return -2;
+  if (write(p[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) return -2;
   close(p[1]);
   int in0 = dup(0);
   dup2(p[0], 0);
@@ -184,31 +181,21 @@ TEST_F(RunCommand, BareInterpreterRunsTheShellOnTheProgramsInput) {
   close(in0);
   if (old) setenv("SHELL", saved.c_str(), 1);
   else unsetenv("SHELL");
+  return rc;
+}
 
-  EXPECT_EQ(rc, 0);
+TEST_F(RunCommand, BareInterpreterRunsTheShellOnTheProgramsInput) {
+  InDir in(t_.dir());
+  t_.write("shell.sh", "#!/bin/sh\ncat > shellin.txt\necho \"$#\" > shellargs.txt\n");
+  ASSERT_EQ(chmod(t_.path("shell.sh").c_str(), 0755), 0);
+  // Unlike a batch file, the operator's shell reads the program's own input.
+  EXPECT_EQ(shellrun(t_.path("shell.sh"), "exit\n"), 0);
   EXPECT_EQ(t_.read("shellin.txt"), "exit\n");
   EXPECT_EQ(t_.read("shellargs.txt"), "0\n");
 }
 
 TEST_F(RunCommand, AShellThatCannotStartFallsBackToBinSh) {
   InDir in(t_.dir());
-  const char* old = std::getenv("SHELL");
-  std::string saved = old ? old : "";
-  setenv("SHELL", t_.path("no-such-shell").c_str(), 1);
-  int p[2];
-  ASSERT_EQ(pipe(p), 0);
-  const std::string script = "echo fell back > fallback.txt\nexit 4\n";
-  ASSERT_EQ(write(p[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
-  close(p[1]);
-  int in0 = dup(0);
-  dup2(p[0], 0);
-  close(p[0]);
-  int rc = runcommand("c:\\command.com");
-  dup2(in0, 0);
-  close(in0);
-  if (old) setenv("SHELL", saved.c_str(), 1);
-  else unsetenv("SHELL");
-
-  EXPECT_EQ(rc, 4);
+  EXPECT_EQ(shellrun(t_.path("no-such-shell"), "echo fell back > fallback.txt\nexit 4\n"), 4);
   EXPECT_EQ(t_.read("fallback.txt"), "fell back\n");
 }
