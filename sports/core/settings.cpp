@@ -16,4 +16,14 @@ std::string c1str = C1DEFAULT;
 std::string c2str = C2DEFAULT;
 char* inbuffer = nullptr;
 
+std::string credittext(const std::string& line) {
+  std::string text;
+  text.reserve(line.size());
+  for (size_t i = 0; i < line.size(); i++) {
+    text += line[i];
+    if (line[i] == '%' && i + 1 < line.size() && line[i + 1] == '%') i++;
+  }
+  return text;
+}
+
 }  // namespace sports

@@ -23,4 +23,9 @@ extern char* inbuffer;       // the story buffer, INBUFFERSIZE bytes while the p
 extern const char* const C1DEFAULT;
 extern const char* const C2DEFAULT;
 
+// credittext(line): the text a credit line prints as, on box pages and story pages alike. A
+// credit line is site text, not a format: "%%" shows as "%" and nothing else is converted, so a
+// stray "%s" can never make the formatter read an argument that is not there. Cannot fail.
+std::string credittext(const std::string& line);
+
 }  // namespace sports
