@@ -102,9 +102,20 @@ bool parseinterval(const char* s, int16_t& out) {
   return true;
 }
 
+// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h".
+bool helpword(const char* arg) {
+  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-?") == 0 ||
+         std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0;
+}
+
 // readswitches(argc, argv): applies the switches from the first argument on, as long as they begin
-// with "/". Ends the program with exit code 2 for /?, an unknown switch or a bad interval.
+// with "/". Ends the program with exit code 2 for /? (or a help word as the first argument), an
+// unknown switch or a bad interval.
 void readswitches(int argc, char** argv) {
+  if (argc > 1 && helpword(argv[1])) {
+    usage();
+    std::exit(2);
+  }
   for (int i = 1; i < argc && argv[i][0] == '/'; ++i) {
     const char* arg = argv[i];
     const char* value = arg[1] ? arg + 2 : arg + 1;
