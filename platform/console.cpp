@@ -233,6 +233,8 @@ int getch() {
 
 void cputs(const char* s) { writeall(1, s, std::strlen(s)); }
 
+bool outputisterminal() { return isatty(1) != 0; }
+
 void cputs(const std::string& s) { writeall(1, s.data(), s.size()); }
 
 void cprintf(const char* fmt, ...) {

@@ -35,6 +35,10 @@ void cputs(const char* s);
 void cputs(const std::string& s);
 void cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// outputisterminal(): true if standard output is a terminal, false for a pipe, a file or a
+// service manager's journal. Cannot fail.
+bool outputisterminal();
+
 // eputs(s): the same on the standard error output.
 void eputs(const std::string& s);
 

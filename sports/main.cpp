@@ -55,6 +55,8 @@ struct Loop {
   sports::game currentgame{};  // copy of the browsed game for the group keys
   // The new-day command line; room for any 16-bit year, though a real one has four digits.
   char newdaycommand[32] = "NEWDAY.BAT YYYYMMDD";
+  bool statusterminal = true;  // standard output is a terminal: the status line every turn
+  std::string laststatus;      // the status line last written when it is not
 };
 
 Loop loop;
@@ -163,6 +165,21 @@ void readswitches(int argc, char** argv) {
         std::exit(2);
     }
   }
+}
+
+// showstatus(t): the status line of the turn. On a terminal it is written every turn, each one
+// overwriting the last; into a pipe, a file or a journal only when its text differs from the last
+// one written there, so an idle service logs one line a second instead of thousands.
+void showstatus(const time& t) {
+  char status[96];
+  std::snprintf(status, sizeof status,
+                "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - %2u:%02u:%02u\r",
+                t.ti_hour, t.ti_min, t.ti_sec);
+  if (!loop.statusterminal) {
+    if (loop.laststatus == status) return;
+    loop.laststatus = status;
+  }
+  platform::cputs(status);
 }
 
 // showbrowsed(): the GAME line and the browsed game.
@@ -346,10 +363,7 @@ bool turn(bool idle) {
     loop.pruned = 1;
   }
 
-  if (loop.dumpmode == 0) {
-    platform::cprintf("+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - %2u:%02u:%02u\r",
-                      t.ti_hour, t.ti_min, t.ti_sec);
-  }
+  if (loop.dumpmode == 0) showstatus(t);
 
   int inwindow = beepnow(t, loop.interval);
   if (!inwindow) loop.beepflag = 0;
@@ -378,6 +392,7 @@ int main(int argc, char** argv) {
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
   readswitches(argc, argv);
+  loop.statusterminal = platform::outputisterminal();
 
   platform::cputs("creating PROCESSED directory...\n\r");
   createProcessedDir(loop.tsnpath);
