@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/datagrams.h"
 
 namespace {
 
@@ -58,6 +59,34 @@ TEST(Service, IdleStatusLineOnlyWhenItChanges) {
   EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << r.out;
   EXPECT_EQ(lines[0], STATUSLINE + "10:30:20\r");
   EXPECT_LT(lines.size() * lines[0].size() * 10 / 3, 1024u);
+}
+
+// READY first, once the tables are loaded; a sign of life at most once a second, with the status
+// when it changed (the story taken, the beep of the first turn); STOPPING last. The batch files
+// never see the socket.
+TEST(Service, NotifyProtocolReachesTheManager) {
+  e2e::Scratch s;
+  site(s);
+  s.write("feed/01STORY.TSN", "BC-AZH;NOTES\r\rNothing to see.\r");
+  testsupport::Listener manager(s.path("notify"));
+  e2e::Result r = runservice(s, 2500, "@2026-05-14 10:00:05", {{"NOTIFY_SOCKET", s.path("notify")}});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> got = manager.received();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got.front(), "READY=1\nSTATUS=0 stories taken, last beep none, 0 errors");
+  EXPECT_EQ(got.back(), "STOPPING=1");
+  std::vector<std::string> statuses;
+  size_t watchdogs = 0;
+  for (size_t i = 1; i + 1 < got.size(); ++i) {
+    ASSERT_EQ(got[i].rfind("WATCHDOG=1", 0), 0u) << got[i];
+    ++watchdogs;
+    if (got[i].size() > 10) statuses.push_back(got[i].substr(10));
+  }
+  EXPECT_GE(watchdogs, 2u);
+  EXPECT_LE(watchdogs, 4u);
+  EXPECT_EQ(statuses,
+            std::vector<std::string>{"\nSTATUS=1 stories taken, last beep 10:00:05, 0 errors"});
+  EXPECT_EQ(s.read("BEEPENV.LOG"), "unset\n");
 }
 
 }  // namespace
