@@ -341,13 +341,24 @@ TEST_F(LinesTest, DispatchersPickTheFormatterBySportAndState) {
 }
 
 TEST_F(LinesTest, UnknownTeamsAreSkippedOnlyOnTickerFinalsAndTodaysPages) {
-  for (auto side : {&game::visitteam, &game::hometeam}) {
+  struct Case {
+    int16_t game::*side;
+    const char* future;
+    const char* supp;
+  };
+  const Case cases[] = {
+      {&game::visitteam, "123 Sa-NUL -2   -3\n7:05   NYG 40   41\n",
+       "NUL  -3.5   -3   -4\nNYG  41.5   42 40.5\n"},
+      {&game::hometeam, "123 Sa-Dal -2   -3\n7:05   NUL 40   41\n",
+       "Dal  -3.5   -3   -4\nNUL  41.5   42 40.5\n"},
+  };
+  for (const Case& c : cases) {
     game g = mkgame("AB");
-    g.*side = 0;
+    g.*c.side = 0;
     EXPECT_EQ(entry(printline, g), "");
     EXPECT_EQ(entry(printnoscoreline, g), "");
-    EXPECT_NE(entry(printfutureline, g).find("NUL"), std::string::npos);
-    EXPECT_NE(entry(printsupp, g).find("NUL"), std::string::npos);
+    EXPECT_EQ(entry(printfutureline, g), c.future);
+    EXPECT_EQ(entry(printsupp, g), c.supp);
   }
   // A team number outside the table shows as the unknown team.
   game g = mkgame("AC");
