@@ -319,24 +319,38 @@ File& File::operator=(File&& other) noexcept {
 
 bool File::open(const std::string& path, Mode mode, bool text) {
   close();
-  const char* how = "rbe";
-  switch (mode) {
-    case Read: how = "rbe"; break;
-    case Write: how = "wbe"; break;
-    case Append: how = "abe"; break;
-    case ReadWrite: how = "r+be"; break;
-  }
-  fp_ = std::fopen(resolvename(path).c_str(), how);
   text_ = text;
   failed_ = false;
   pending_ = EOF;
-  if (!fp_) return false;
-  // Linux lets a directory be opened for reading, and every read of it then fails.
+  int flags = O_RDONLY;
+  const char* how = "rb";
+  switch (mode) {
+    case Read: flags = O_RDONLY; how = "rb"; break;
+    case Write: flags = O_WRONLY | O_CREAT | O_TRUNC; how = "wb"; break;
+    case Append: flags = O_WRONLY | O_CREAT | O_APPEND; how = "ab"; break;
+    case ReadWrite: flags = O_RDWR; how = "r+b"; break;
+  }
+  // O_NONBLOCK makes the open itself return at once: a FIFO opened for writing without a reader
+  // fails with ENXIO instead of waiting for one, and one opened for reading is refused below.
+  int fd = ::open(resolvename(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
   struct stat st;
-  if (fstat(fileno(fp_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(fp_);
-    fp_ = nullptr;
-    errno = EISDIR;
+  int refused = 0;
+  if (fstat(fd, &st) != 0) {
+    refused = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    refused = EISDIR;  // Linux lets a directory be opened for reading; DOS did not
+  } else if (mode != Write && mode != Append && !S_ISREG(st.st_mode)) {
+    // A FIFO, socket or device read from could hold the program up without end (a FIFO with no
+    // writer, /dev/zero, a terminal): only regular files are read.
+    refused = ENXIO;
+  }
+  int fl = refused ? 0 : fcntl(fd, F_GETFL);
+  if (!refused && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) refused = errno;
+  if (!refused && !(fp_ = fdopen(fd, how))) refused = errno;
+  if (refused) {
+    ::close(fd);
+    errno = refused;
     return false;
   }
   return true;

@@ -107,8 +107,10 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens `path` (its name resolved without regard to case). Returns true on success. Write
-  // truncates or creates, Append creates or appends, ReadWrite opens an existing file. A directory
-  // is not a file: opening one fails (errno EISDIR), as it did on DOS.
+  // truncates or creates, Append creates or appends, ReadWrite opens an existing file. Opening
+  // never waits: a directory is not a file (errno EISDIR), as on DOS; for Read and ReadWrite only
+  // a regular file opens, a FIFO, socket or device is refused (ENXIO); for Write and Append a FIFO
+  // that no one reads is refused (ENXIO) and a device such as /dev/null opens.
   bool open(const std::string& path, Mode mode, bool text);
   bool isopen() const { return fp_ != nullptr; }
 

@@ -170,6 +170,28 @@ TEST(SportsStart, MissingTeamFileEndsWithExitCode1) {
   EXPECT_FALSE(s.exists("debug.dat"));
 }
 
+// A FIFO in the place of a file read at the start is refused at once, as a missing file is.
+TEST(SportsStart, FilesThatAreFifosDoNotHoldUpTheStart) {
+  {
+    Site site;
+    ASSERT_EQ(mkfifo(site.s.path("debug.dat").c_str(), 0644), 0);
+    e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r"));
+    EXPECT_EQ(site.s.read("debug.dat"), "");  // the dump took the FIFO's place
+  }
+  {
+    Site site;
+    std::remove(site.s.path("TEAMS.DAT").c_str());
+    ASSERT_EQ(mkfifo(site.s.path("TEAMS.DAT").c_str(), 0644), 0);
+    e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Could not open TEAMS.DAT for team info.\n\r");
+  }
+}
+
 TEST(SportsRun, QuitDumpsTheTableAndSaysGoodbye) {
   Site site;
   e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
