@@ -5,8 +5,12 @@
 // faketime, and compares what it printed and the files it left behind. Clocks that must move
 // through a time of day run ten times as fast ("x10"), so a test never waits long.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -219,6 +224,46 @@ TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
   EXPECT_EQ(res.code, 0);
   EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
   EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
+}
+
+// ended(pid): true once the process is gone or a zombie, within two seconds.
+bool ended(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::string stat = testsupport::slurp("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || stat.compare(paren, 4, ") Z ") == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// A batch file that hangs gets a few seconds after the stop signal; then it and what it started
+// are ended, the table is dumped and no further batch file runs.
+TEST(SportsRun, StopSignalEndsABatchFileThatHangsAfterItsGrace) {
+  Site site;
+  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101)}));
+  site.s.write("WIZARD.BAT", "sleep 600 &\necho $! > SLEEPER\nwait\n");
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.faketime = QUIET;
+  r.input = {{0, "B"}};
+  r.keepstdin = true;
+  r.termafterms = 500;
+  r.timeoutms = 15000;
+  auto start = std::chrono::steady_clock::now();
+  e2e::Result res = e2e::run(r);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(res.timedout);
+  EXPECT_EQ(res.code, 0);
+  EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
+  EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
+  EXPECT_FALSE(site.s.exists("BEEP.LOG"));
+  EXPECT_GE(took, std::chrono::seconds(4));  // the grace was given
+  pid_t sleeper = std::atoi(site.s.read("SLEEPER").c_str());
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(ended(sleeper)) << "the batch file's child outlived the run";
 }
 
 TEST(SportsRun, AConsoleReaderThatGoesAwayLosesNothing) {
