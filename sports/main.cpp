@@ -179,7 +179,8 @@ void runnewday() {
   createProcessedDir(loop.tsnpath);
 }
 
-// beepcycle(): fetch and read the odds, write every page file, send them.
+// beepcycle(): fetch and read the odds, write every page file, send them, and dump the table, so
+// that a crash loses at most what came since the last beep.
 void beepcycle() {
   platform::cputs("Getting wizard file...\r\n");
   platform::runcommand("c:\\command.com /cWIZARD.BAT");
@@ -194,6 +195,7 @@ void beepcycle() {
     platform::runcommand("c:\\command.com /cBEEP.BAT");
   }
   platform::cputs(BEEPCREDIT);
+  debugdump("debug.dat");
 }
 
 // servekey(key): one console key by the key table.

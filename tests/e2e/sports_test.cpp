@@ -588,6 +588,25 @@ TEST(SportsConsole, AddEditAndEscapeChangeTheDumpedTable) {
   EXPECT_EQ(after[0].cookie, sports::COOKIE);
 }
 
+// The table is dumped after every beep cycle, so a run killed outright keeps what came before.
+TEST(SportsConsole, AChangeSurvivesAKillAfterTheNextBeep) {
+  Site site;
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.faketime = QUIET;
+  r.input = {{0, "AAA\r12\r31\r2026\r101\r"}, {100, "B"}};
+  r.keepstdin = true;
+  r.timeoutms = 2000;  // then SIGKILL
+  e2e::Result res = e2e::run(r);
+  EXPECT_TRUE(res.timedout);
+  EXPECT_FALSE(contains(res.out, "Goodbye."));
+  std::vector<game> after = readdump(site.s.read("debug.dat"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].seq, 101);
+}
+
 TEST(SportsConsole, DeleteAndKillSport) {
   Site site;
   site.s.write("debug.dat", dumpbytes({makegame("AB", 2026, 12, 31, 101),
