@@ -35,6 +35,7 @@ const char* const BEEPCREDIT = "\n\rSPORTS by Pager Co.\n\r";
 
 constexpr int16_t DEFAULTINTERVAL = 100;
 constexpr int IDLEWAITMS = 20;  // longest key wait of a turn that found nothing to do
+constexpr int DUMPFAILED = 3;   // exit code when the table could not be dumped at the end
 
 // The two fixed times of day.
 const time quit_time = {0, 6, 0, 0};    // 06:00:00.00, the new day
@@ -398,7 +399,7 @@ int main(int argc, char** argv) {
 
   std::free(inbuffer);
   inbuffer = nullptr;
-  debugdump("debug.dat");
+  bool dumped = debugdump("debug.dat");
   std::free(games);
   games = nullptr;
   gamecount = 0;
@@ -407,5 +408,6 @@ int main(int argc, char** argv) {
     platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
     platform::tone(1500, 1000);
   }
-  return 0;
+  // The table's changes are lost when the last dump failed: a service manager must not see success.
+  return dumped ? 0 : DUMPFAILED;
 }

@@ -209,6 +209,15 @@ TEST(SportsRun, QuitDumpsTheTableAndSaysGoodbye) {
   EXPECT_TRUE(contains(site.s.read("EVENTS.LOG"), "12/31 10:30 - Startup\r\r\n"));
 }
 
+TEST(SportsRun, AFinalDumpThatFailsEndsWithExitCode3) {
+  Site site;
+  site.s.write("debug.dat/inner", "");  // a directory cannot be replaced by the dump
+  e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r"));
+  EXPECT_TRUE(contains(site.s.read("ERRORS.LOG"), " - Couldn't write dump file debug.dat.\r\n"));
+}
+
 TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
   Site site;
   site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101)}));
