@@ -294,6 +294,29 @@ bool replacefile(const std::string& path, const void* data, size_t n) {
   return true;
 }
 
+int removeleftovers(const std::string& path) {
+  std::string dir, name;
+  splitpath(path, dir, name);
+  if (name.empty()) return 0;
+  const std::string prefix = "." + name + ".";
+  const size_t len = prefix.size() + 6;  // mkostemp's six characters
+  DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> doomed;
+  while (struct dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() != len || !sameignoringcase(prefix, n.substr(0, prefix.size()).c_str())) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      doomed.push_back(joinpath(dir, n));
+    }
+  }
+  closedir(d);
+  int count = 0;
+  for (const std::string& p : doomed) count += unlink(p.c_str()) == 0;
+  return count;
+}
+
 // ---- Files ----
 
 File::~File() { close(); }

@@ -93,6 +93,12 @@ bool samefile(const std::string& a, const std::string& b);
 // Returns true on success; on failure the old file is untouched and the temporary one removed.
 bool replacefile(const std::string& path, const void* data, size_t n);
 
+// removeleftovers(path): deletes the temporary files that a replacefile of `path` left behind when
+// it was stopped before its rename (a SIGKILL, a power loss): the regular files of its directory
+// named "." + the name + "." + six characters, the name without regard to case. Returns the
+// number deleted.
+int removeleftovers(const std::string& path);
+
 // An open file in DOS text or binary mode. Text mode turns each "\n" written into "\r\n" and each
 // "\r\n" read back into "\n"; binary mode passes every byte unchanged. Closed when destroyed.
 class File {

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
@@ -380,6 +381,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::getdate(today);
+  // A run killed while it wrote a dump leaves its hidden temporary file behind.
+  for (const char* dumpfile : {"debug.dat", "BEEP.DMP", "DEBUG.SHL", "DEBUG.PRU"}) {
+    platform::removeleftovers(dumpfile);
+  }
   debugload("debug.dat");
   sortgames();
 

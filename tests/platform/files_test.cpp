@@ -441,6 +441,20 @@ TEST(Replacefile, FailureKeepsTheOldFile) {
   EXPECT_FALSE(t.exists("nodir"));
 }
 
+TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
+  TempDir t;
+  for (const char* name : {".debug.dat.Ab3xZ9", ".DEBUG.DAT.000000", "debug.dat", ".debug.dat.toolong",
+                           ".debug.dat.short", ".other.dat.Ab3xZ9", ".debug.dat.Ab3xZ9x"}) {
+    t.write(name, "x");
+  }
+  t.write(".debug.dat.dir123/inner", "");  // not a file: left alone
+  EXPECT_EQ(removeleftovers(t.path("debug.dat")), 2);
+  EXPECT_EQ(t.list(), (std::vector<std::string>{".debug.dat.Ab3xZ9x", ".debug.dat.dir123",
+                                                ".debug.dat.short", ".debug.dat.toolong",
+                                                ".other.dat.Ab3xZ9", "debug.dat"}));
+  EXPECT_EQ(removeleftovers(t.path("missing/debug.dat")), 0);
+}
+
 TEST(Directories, MakeAndTest) {
   TempDir t;
   EXPECT_TRUE(makedir(t.path("DONE")));
