@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -251,6 +252,23 @@ bool samefile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return stat(resolvename(a).c_str(), &sa) == 0 && stat(resolvename(b).c_str(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool samepath(const std::string& a, const std::string& b) {
+  if (samefile(a, b)) return true;
+  std::string ra = resolvename(a), rb = resolvename(b);
+  struct stat st;
+  if (lstat(ra.c_str(), &st) == 0 || lstat(rb.c_str(), &st) == 0) return false;
+  std::string da, na, db, nb;
+  splitpath(ra, da, na);
+  splitpath(rb, db, nb);
+  if (na != nb) return false;
+  char* ca = realpath(da.c_str(), nullptr);
+  char* cb = realpath(db.c_str(), nullptr);
+  bool same = ca && cb && std::strcmp(ca, cb) == 0;
+  std::free(ca);
+  std::free(cb);
+  return same;
 }
 
 bool replacefile(const std::string& path, const void* data, size_t n) {

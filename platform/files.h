@@ -88,6 +88,10 @@ bool isdirectory(const std::string& path);
 // the same existing file (hard links included); false otherwise or when either is missing.
 bool samefile(const std::string& a, const std::string& b);
 
+// samepath(a, b): true if writing one path would write the file the other names: the same
+// existing file (as samefile), or, when neither exists yet, the same name in the same directory.
+bool samepath(const std::string& a, const std::string& b);
+
 // replacefile(path, data, n): writes n bytes to a temporary file in the same directory, flushes it
 // to disk and renames it over `path`, so the old contents stay whole until the new are complete.
 // Returns true on success; on failure the old file is untouched and the temporary one removed.

@@ -475,4 +475,9 @@ TEST(Samefile, SeesOneFileUnderTwoNames) {
   EXPECT_TRUE(samefile(t.path("A.TXT"), t.dir() + "/./A.TXT"));
   EXPECT_FALSE(samefile(t.path("A.TXT"), t.path("B.TXT")));  // same bytes, another file
   EXPECT_FALSE(samefile(t.path("A.TXT"), t.path("MISSING")));
+  // samepath also sees one file to be in two names that are not there yet.
+  EXPECT_TRUE(samepath(t.path("A.TXT"), t.path("HARD.TXT")));
+  EXPECT_TRUE(samepath(t.path("NEW"), t.dir() + "/./NEW"));
+  EXPECT_FALSE(samepath(t.path("NEW"), t.path("new")));  // created as given, these are two
+  EXPECT_FALSE(samepath(t.path("A.TXT"), t.path("MISSING")));
 }
