@@ -168,6 +168,16 @@ TEST(Archpick, CopyOntoItselfIsRefused) {
   EXPECT_EQ(s.list("IN"), std::vector<std::string>{"C.TXT"});
 }
 
+// A name's bytes that are not printable reach the console escaped.
+TEST(Archpick, UnprintableBytesOfANameAreShownEscaped) {
+  e2e::Scratch s;
+  s.write("A\r\x1b[2J.TXT", "a");
+  e2e::Result r = archpick(s, {"*.TXT", "OUT"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, matched("A\\x0D\\x1B[2J.TXT"));
+  EXPECT_EQ(s.read("OUT"), "a");
+}
+
 // A mask with a directory finds the files there and marks and copies those same files.
 TEST(Archpick, MaskWithDirectory) {
   e2e::Scratch s;

@@ -57,10 +57,10 @@ bool setmark(const Candidate& c, bool on) {
       platform::cprintf(
           "Cannot keep the archive mark of %s: its file system does not allow user extended "
           "attributes\n\r",
-          c.name.c_str());
+          platform::escapename(c.name).c_str());
     } else {
-      platform::cprintf("Cannot keep the archive mark of %s: %s\n\r", c.name.c_str(),
-                        std::strerror(why));
+      platform::cprintf("Cannot keep the archive mark of %s: %s\n\r",
+                        platform::escapename(c.name).c_str(), std::strerror(why));
     }
   }
   return false;
@@ -163,13 +163,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  platform::cprintf("Matched %s\n\r", chosen.name.c_str());
+  platform::cprintf("Matched %s\n\r", platform::escapename(chosen.name).c_str());
 
   // Marked before the copy, so a file whose mark cannot be kept is never sent, and the mark taken
   // back when the copy fails, so the file stays due.
   if (!setmark(chosen, false)) return 2;
   if (copyfile(chosen.path, dest, chosen.name) == Copy::Failed) {
-    platform::cprintf("Could not copy %s to %s\n\r", chosen.name.c_str(), dest.c_str());
+    platform::cprintf("Could not copy %s to %s\n\r", platform::escapename(chosen.name).c_str(),
+                      platform::escapename(dest).c_str());
     setmark(chosen, true);
     return 3;
   }
