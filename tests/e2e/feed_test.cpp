@@ -319,4 +319,107 @@ TEST(StoryLogs, EveryStoryInLogLogAndEachKindInItsOwnWithL) {
   EXPECT_TRUE(contains(flat, "\r\r\nFLAT IN PROCESS >plain text[01][0d]<\r\r\n")) << flat;
 }
 
+// Baseball pitchers and situation.
+
+// fixed(text, n): a fixed-width field of n characters holding text, NUL-padded, cut at n.
+std::string fixed(const std::string& text, size_t n) {
+  std::string f = text.substr(0, n);
+  f.resize(n, '\0');
+  return f;
+}
+
+// text(field, n): the text of a fixed-width field: up to its first NUL, or all n characters.
+std::string text(const char* field, size_t n) { return std::string(field, strnlen(field, n)); }
+
+TEST(PitcherStories, ParagraphsGiveCommentPitchersAndConfirmation) {
+  struct Case {
+    const char* paragraph;  // after "PITCHING: "
+    const char* comment;    // 20 characters have no terminator
+    const char* visit;      // the pitchers afterwards; each game starts with OLDV and OLDH
+    const char* home;
+    bool confirmed;
+    bool copied;            // the confirmed pitchers are copies of the current ones
+    bool ticker;
+  } cases[] = {
+      // paragraph, comment, visiting and home pitcher, confirmed, copied, ticker
+      {"T01 - J. SMITH (4-2) VS. T02 - K. JONES (3-3), bases loaded with two out",
+       "Bases Ld, 2 Outs", "SMITH", "JONES", false, false, true},
+      {"none on and no out in the fifth", "None On, No Outs", "OLDV", "OLDH", false, false, false},
+      {"runners on first and third", "Men on 1&3", "OLDV", "OLDH", false, false, false},
+      {"one out in the ninth", "1 Out", "OLDV", "OLDH", false, false, false},
+      {"runners ON FIRST AND SECOND", "Men on 1&2", "OLDV", "OLDH", false, false, false},
+      {"runner at\r\nsecond,  one\tout", "Man on 2nd, 1 Out", "OLDV", "OLDH", false, false,
+       false},
+      {"J. Smith starts for the visitors, one out", "Smith STARTS", "OLDV", "OLDH", false, false,
+       false},
+      {"Smith STARTS and the game is JUST UNDER WAY", "Smith STARTSGame jus", "OLDV", "OLDH",
+       false, false, false},
+      // STARTS without a blank before it: at the start of a line, after a bracket
+      {"ON THIRD, Smith\rSTARTS; Jones (3-3)STARTS", "Man on 3rd", "OLDV", "OLDH", false, false,
+       false},
+      {"T01 - WP: J. Smith (10-2) VS. T02 - LP: K. Jones (3-8)", "", "WP:Smith", "LP:Jones", false,
+       false, true},
+      // no first name: the surname is skipped as one, and VS is taken for the name
+      {"T01 - Smith VS. T02 - Jones", "", "VS", "OLDH", false, false, true},
+      {"T01 - J. ABCDEFGHIJKLMNOPQRST VS. T02 - WP: K. ABCDEFGHIJKLMNOPQRST", "",
+       "ABCDEFGHIJKLMNOP", "WP:ABCDEFGHIJKLM", false, false, true},
+      {"T01 - J. OLDV VS. T02 - K. OLDH", "", "OLDV", "OLDH", false, false, false},
+      {"T01 - R. ASH (6-3) VS. T02 - P. DELA (5-4)\rPITCHERS CONFIRMED", "Pitchers confirmed",
+       "ASH", "DELA", true, true, true},
+      {"T01 - R. ASH VS. T02 - P. DELA, pitcher's   confirmed", "Pitchers confirmed", "ASH",
+       "DELA", true, true, true},
+      // no '-': no pitchers are read, and none are copied
+      {"pitchers confirmed, no names", "Pitchers confirmed", "OLDV", "OLDH", true, false, false},
+  };
+  Site site;
+  std::vector<game> table;
+  int v = 1;
+  for (const Case& c : cases) {
+    game g = today("AA", v, v + 1, v);
+    g.status = 1;
+    std::memcpy(g.visitpitch, "OLDV", 4);
+    std::memcpy(g.homepitch, "OLDH", 4);
+    std::memcpy(g.comment, "old comment", 11);
+    table.push_back(g);
+    site.story(slug("AAE", v, v + 1, "000000 1") + "\rheadline\rPITCHING: " + c.paragraph + "\r");
+    v += 2;
+  }
+  site.table(table);
+  site.run();
+  std::vector<game> after = site.dumped();
+  v = 1;
+  for (const Case& c : cases) {
+    const game* g = find(after, "AA", v);
+    v += 2;
+    ASSERT_NE(g, nullptr) << c.paragraph;
+    EXPECT_EQ(text(g->comment, 20), c.comment) << c.paragraph;
+    EXPECT_EQ(std::string(g->visitpitch, 16), fixed(c.visit, 16)) << c.paragraph;
+    EXPECT_EQ(std::string(g->homepitch, 16), fixed(c.home, 16)) << c.paragraph;
+    EXPECT_EQ(g->confirmed, c.confirmed ? 1 : 0) << c.paragraph;
+    EXPECT_EQ(std::string(g->visitcpitch, 16), fixed(c.copied ? c.visit : "", 16))
+        << c.paragraph;
+    EXPECT_EQ(std::string(g->homecpitch, 16), fixed(c.copied ? c.home : "", 16)) << c.paragraph;
+    EXPECT_EQ(g->ticker, c.ticker ? 1 : 0) << c.paragraph;
+  }
+}
+
+TEST(PitcherStories, LaterStoriesRebuildTheCommentAndConfirmAgain) {
+  Site site;
+  site.table({today("AA", 1, 2, 101)});
+  const std::string head = slug("AAE", 1, 2, "000000 0") + "\rheadline\rPITCHING: ";
+  site.story(head + "T01 - A. ONE VS. T02 - B. TWO, pitchers confirmed, one out\r");
+  site.story(head + "T01 - C. THREE VS. T02 - D. FOUR\r");  // not confirmed: the copies stay
+  site.story(head + "T01 - E. FIVE VS. T02 - F. SIX. PITCHERS CONFIRMED\r");
+  site.story(head + "T01 - E. FIVE VS. T02 - F. SIX, two out\r");
+  site.run();
+  std::vector<game> after = site.dumped();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(text(after[0].comment, 20), "2 Outs");
+  EXPECT_EQ(std::string(after[0].visitpitch, 16), fixed("FIVE", 16));
+  EXPECT_EQ(std::string(after[0].homepitch, 16), fixed("SIX", 16));
+  EXPECT_EQ(std::string(after[0].visitcpitch, 16), fixed("FIVE", 16));
+  EXPECT_EQ(std::string(after[0].homecpitch, 16), fixed("SIX", 16));
+  EXPECT_EQ(after[0].confirmed, 1);
+}
+
 }  // namespace
