@@ -422,4 +422,73 @@ TEST(PitcherStories, LaterStoriesRebuildTheCommentAndConfirmAgain) {
   EXPECT_EQ(after[0].confirmed, 1);
 }
 
+// Play-by-play.
+
+TEST(PlayByPlay, BaseballFootballAndHockeyEntries) {
+  Site site;
+  game mlb = today("AA", 1, 2, 101);
+  mlb.status = 13;
+  site.table({mlb, today("AB", 3, 4, 102), today("AF", 5, 6, 103), today("AD", 7, 8, 104),
+              today("AD", 9, 10, 105), today("AD", 11, 12, 106)});
+  site.story(slug("AAE", 1, 2, "00200113") +
+             "\rT01 at T02\rPITCHING: T01 - J. HAL (4-2) VS. T02 - T. OKA (3-3)\r \r"
+             "   National League, top of the 7th\r"
+             "   T01 has runners on first and third with two out after \r"
+             "Quintero doubled.\rHe took third.\r \r   T01 2, T02 1\r");
+  site.story(slug("ABE", 3, 4, "01401003R12:34") +
+             "\r   T03 14, T04 10, 3RD QUARTER\r \rIke threw a pass to Lev on \r"
+             "third and six.\r \r");
+  site.story(slug("AFE", 5, 6, "00300002") + "\r   T05 3, T06 0, 2ND QUARTER\r \rA field goal.\r \r");
+  site.story(slug("ADE", 7, 8, "00200102R8:14") +
+             "\r   T07 2, T08 1, second period\r \r   SECOND PERIOD\r"
+             "   11:46 FROSTHAVEN GOAL - Anders Lindqvist 7 (Bram Moreau,\r"
+             "Kofi Osei), wrist shot.\r \r   T07 leads 2-1.\r");
+  site.story(slug("ADE", 9, 10, "00000001") + "\rheadline\r \r NOTE: Delayed by fog.\r \r more\r");
+  site.story(slug("ADE", 11, 12, "00000001") + "\rheadline\r (11:46 X GOAL - Y.)\r \r more\r");
+  site.run();
+  EXPECT_EQ(site.s.read("B_PBP.OUT"),
+            "BASEBALL\n"
+            "     Play-By-Play\n"
+            "*Tm01-Tm02 (T7)\n"
+            "T01 has runners on first and third with two out after Quintero doubled.He took "
+            "third.\n"
+            "*Tm03-Tm04 Q3 12m \n"
+            "Ike threw a pass to Lev on third and six.\n"
+            "*Tm05-Tm06 Q2     \n"
+            "A field goal.\n"
+            "*11:46 FROSTHAV\n"
+            "Anders Lindqvist 7 (Bram Moreau, Kofi Osei), wrist shot.\n"
+            "*NOTE\n"
+            "Delayed by fog.\n");
+  EXPECT_EQ(site.s.read("ERRORS.LOG"), "");
+}
+
+TEST(PlayByPlay, StoriesThatWriteNothing) {
+  Site site;
+  std::vector<game> table;
+  for (int v = 1; v <= 13; v += 2) table.push_back(today(v < 9 ? "AA" : "AB", v, v + 1, v));
+  site.table(table);
+  const std::string pitching = "\rheadline\rPITCHING: T01 - A. B VS. T02 - C. D\r \r";
+  // Baseball without a score change, "starts the", "enters the" or both CONFIRMED and WP:.
+  site.story(slug("AAE", 1, 2, "00000000") + pitching + "PITCHERS CONFIRMED.\r \r");
+  // Baseball with a score change, but no end to the paragraph, or fewer than two CRs.
+  site.story(slug("AAE", 3, 4, "00100000") + pitching + "A play.\r");
+  site.story(slug("AAE", 5, 6, "00100000") + "\rheadline\rPITCHING: T05 - A. B VS. T06 - C. D");
+  // Baseball without PITCHING:, whatever it holds.
+  site.story(slug("AAE", 7, 8, "00100000") + "\rheadline\r \rA play.\r \r");
+  // Football without its quarter line, and with a tab right after a letter.
+  site.story(slug("ABE", 9, 10, "00700001") + "\r   T09 7, T10 0, 1st quarter\r \rA play.\r \r");
+  site.story(slug("ABE", 11, 12, "00700001") + "\r   T11 7, T12 0, 1ST QUARTER\r \rA\tplay.\r \r");
+  // A story whose game is not in the table.
+  site.story(slug("ABE", 20, 21, "00700001") + "\r   1ST QUARTER\r \rA play.\r \r");
+  site.run();
+  EXPECT_FALSE(site.s.exists("B_PBP.OUT"));
+  EXPECT_EQ(site.s.read("ERRORS.LOG"), "12/31 10:30 - Control char found in Football PBP! [9]\r\n");
+  // The pitchers were read all the same.
+  const game* g = find(site.dumped(), "AA", 1);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(text(g->visitcpitch, 16), "B");
+  EXPECT_EQ(g->confirmed, 1);
+}
+
 }  // namespace
