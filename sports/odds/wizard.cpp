@@ -287,7 +287,7 @@ int timecpy(char* d, const char* s) {
   if (minute > 59) return 3;
   while (hour > 12) hour -= 12;
   if (hour == 0) hour = 12;
-  char text[16] = {};
+  char text[32] = {};  // room for any two ints, though both are small here
   std::snprintf(text, sizeof text, "%d:%02d", hour, minute);
   std::memcpy(d, text, 5);
   return 0;

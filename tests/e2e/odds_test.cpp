@@ -121,7 +121,7 @@ TEST(OddsRead, BothRowsMakeOneGame) {
     EXPECT_EQ(v(g.lines[slot].visitline.value), visit[slot]) << slot;
     EXPECT_EQ(v(g.lines[slot].homeline.value), home[slot]) << slot;
     EXPECT_EQ(g.lines[slot].visitline.flag, '*') << slot;
-    EXPECT_EQ(g.lines[slot].visitline.when, NOW) << slot;
+    EXPECT_EQ(int64_t{g.lines[slot].visitline.when}, NOW) << slot;
     EXPECT_EQ(g.lines[slot].homeline.flag, slot == 3 ? ' ' : '*')
         << slot;  // "+120" is no money line
   }
@@ -129,7 +129,7 @@ TEST(OddsRead, BothRowsMakeOneGame) {
   EXPECT_EQ(g.openhomelineset, 1);
   EXPECT_EQ(v(g.openline.visitline.value), "9u");
   EXPECT_EQ(v(g.openline.homeline.value), "-140");
-  EXPECT_EQ(g.openline.homeline.when, NOW);
+  EXPECT_EQ(int64_t{g.openline.homeline.when}, NOW);
 }
 
 // Every row that fails is one line in ERRORS.LOG, and the rows behind it are still read: the
@@ -382,7 +382,7 @@ TEST(OddsRead, ASecondReadChangesOnlyWhatChanged) {
   std::vector<game> changed = o.read(odds, {}, "WQ", "@2026-05-14 11:30:00");
   ASSERT_EQ(changed.size(), 1u);
   EXPECT_EQ(v(changed[0].lines[0].visitline.value), "+2.5");
-  EXPECT_EQ(changed[0].lines[0].visitline.when, NOW + 3600);
+  EXPECT_EQ(int64_t{changed[0].lines[0].visitline.when}, NOW + 3600);
   EXPECT_EQ(v(changed[0].openline.visitline.value), "+3.5");
   changed[0].lines[0].visitline = first[0].lines[0].visitline;
   EXPECT_EQ(dumpbytes(changed), dumpbytes(first));
