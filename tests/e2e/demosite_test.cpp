@@ -13,7 +13,7 @@
 
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
-#include "tests/support/dumps.h"
+#include "tests/support/games.h"
 
 namespace {
 
