@@ -23,7 +23,8 @@
 #include "sports/core/settings.h"
 #include "sports/core/teams.h"
 #include "sports/pages/lists.h"
-#include "sports/pages/standin.h"
+#include "sports/pages/buffer.h"
+#include "sports/pages/lines.h"
 
 namespace sports {
 
@@ -151,7 +152,7 @@ void tickerheading(unsigned hour, unsigned min, int page) {
     bprintf("TICKER %2u:%02u  #%d", hour, min, page);
   }
   bprintf("    ------------");
-  pagecredits();
+  printcredits();
 }
 
 // A board file: written byte for byte, and its characters counted for the finals' break.
@@ -238,25 +239,19 @@ void ticker() {
   if (linecount > 0) {
     time t;
     platform::gettime(t);
-    int page = 1;
-    tickerheading(t.ti_hour, t.ti_min, page);
     sortlines();
-    for (int i = 0; i < linecount; ++i) {
-      printline(lines[i]);
-      // The ticker tests its limit after an entry, and only when another one follows.
-      if (beeplen > PAGELIMIT && i + 1 < linecount) {
-        bdump(box);
-        ++box;
-        ++page;
-        bzap();
-        tickerheading(t.ti_hour, t.ti_min, page);
-      }
-    }
-    bdump(box);
-  } else if (copyright) {
+    // The ticker tests its limit after an entry, and only when another one follows: that is,
+    // before every entry but the first. The series leaves `box` above its last page.
+    pageseries(
+        linecount, [&](int page) { tickerheading(t.ti_hour, t.ti_min, page); },
+        [](int i) { return i > 0 && beeplen > PAGELIMIT; }, [](int i) { printline(lines[i]); });
+    return;
+  }
+  if (copyright) {
     titleblock(TICKERTITLE, [](const char* line) { bprintf("%s", line); });
     bdump(box);
   }
+  // With no news the ticker still owns its number, so the lists never start below box 1.
   ++box;
 }
 

@@ -1,40 +1,19 @@
 // lists.cpp: the game list pages.
 //
-// Five builders share one way of making a page series: gather the games, write the first
-// heading, and before each entry test whether the page is full; when it is, write the page to the
-// next box file and open the next page with the continuation heading. They differ in the games
-// they pick, their order, their headings, their break test and the formatter of their entries.
+// The five builders make their page series with pageseries; they differ in the games they pick,
+// their order, their headings, their break test and the formatter of their entries.
 // The current-games pages add the date groups: a line with the weekday and date heads each day,
 // and a day that begins on a well-filled page begins a fresh one instead.
 #include "sports/pages/lists.h"
 
 #include <cstring>
 
-#include "sports/core/settings.h"
 #include "sports/core/table.h"
-#include "sports/pages/standin.h"
+#include "sports/pages/buffer.h"
+#include "sports/pages/lines.h"
 
 namespace sports {
 namespace {
-
-// A page series under way: the page number and the writing of finished pages.
-struct Series {
-  int page = 1;
-
-  // nextpage(): writes the full page to the current box, takes the next number, empties the
-  // buffer; the caller writes the continuation heading.
-  void nextpage() {
-    bdump(box);
-    ++box;
-    ++page;
-    bzap();
-  }
-  // finish(): writes the last page.
-  void finish() {
-    bdump(box);
-    ++box;
-  }
-};
 
 // gather(pick): fills `lines` with the games that pick accepts, in table order, at most MAXLINES;
 // returns the count.
@@ -61,18 +40,22 @@ bool beginswith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-}  // namespace
+// The break tests: the current-games pages end at the limit, the others only past it.
+bool atlimit(int) { return beeplen >= PAGELIMIT; }
+bool pastlimit(int) { return beeplen > PAGELIMIT; }
 
-void pagecredits() {
-  bprintf("%s", credittext(c1str).c_str());
-  bprintf("%s", credittext(c2str).c_str());
+// sortedentries(print): the entry writer of a list gathered in `lines`.
+auto sortedentries(void (*print)(const game*)) {
+  return [print](int i) { print(lines[i]); };
 }
+
+}  // namespace
 
 int strstrn(const char* s, const char* d, int slen) {
   for (; *d; ++d) {
     int k = 0;
     while (k < slen && s[k] == d[k] && d[k] != '\0') ++k;
-    if (k == slen || (s[k] == d[k])) return 1;
+    if (k == slen || s[k] == d[k]) return 1;
   }
   return 0;
 }
@@ -86,7 +69,7 @@ int todaycheck(const game* g) { return datecmp(g->day, today) == 0; }
 int currentcheck(const game* g) { return datecmp(g->day, today) >= 0 && g->seq != 0; }
 
 int futurecheck(const game* g) {
-  const linepair& pinn = g->lines[1];
+  const linepair& pinn = g->lines[PINN];
   return datecmp(g->day, today) > 0 && g->seq != 0 &&
          (pinn.visitline.value[0] != '\0' || pinn.homeline.value[0] != '\0') && g->suppress == 0;
 }
@@ -96,7 +79,7 @@ int finalcheck(const game* g) { return datecmp(g->day, today) < 0 && g->status >
 int supplementcheck(const game* g) { return g->status == 0; }
 
 int blanksupp(const game* g) {
-  for (int slot = 1; slot < LINESLOTS; ++slot) {
+  for (int slot = PINN; slot <= MIRA; ++slot) {
     if (g->lines[slot].visitline.value[0] || g->lines[slot].homeline.value[0]) return 0;
   }
   return 1;
@@ -104,138 +87,113 @@ int blanksupp(const game* g) {
 
 void currentgames(const char* title, const char* page1, const char* page2, const char* sport,
                   char league) {
-  if (!gather([&](const game* g) {
-        return sportcheck(g, sport, league) && currentcheck(g) && g->suppress == 0;
-      })) {
-    return;
-  }
+  int count = gather([&](const game* g) {
+    return sportcheck(g, sport, league) && currentcheck(g) && g->suppress == 0;
+  });
+  if (count == 0) return;
   sortlines();
-  Series s;
   date current = lines[0]->day;
-  bzap();
-  bprintf("%16s", title);
-  bprintf("%s", page1);
-  emptyline();
-  dateline(current);
-  for (int i = 0; i < linecount; ++i) {
-    game* g = lines[i];
-    if (datecmp(g->day, current) != 0) {
-      current = g->day;
+  auto heading = [&](int page) {
+    bprintf("%16s", title);
+    if (page == 1) {
+      bprintf("%s", page1);
+    } else {
+      bprintf(page2, page);
+    }
+    emptyline();
+    dateline(current);
+  };
+  // A new day gets its date line, on this page when there is room, else atop the next one.
+  auto full = [&](int i) {
+    if (datecmp(lines[i]->day, current) != 0) {
+      current = lines[i]->day;
       if (beeplen >= DATEGROUPLIMIT) {
-        beeplen = PAGELIMIT;  // the new day opens the next page
+        beeplen = PAGELIMIT;
       } else {
         emptyline();
         dateline(current);
       }
     }
-    if (beeplen >= PAGELIMIT) {
-      s.nextpage();
-      bprintf("%16s", title);
-      bprintf(page2, s.page);
-      emptyline();
-      dateline(current);
-    }
-    printfutureline(g);
-  }
-  s.finish();
+    return atlimit(i);
+  };
+  pageseries(count, heading, full, sortedentries(printfutureline));
 }
 
 void futuregames(const char* title, const char* page1, const char* page2, const char* sport,
                  char league) {
-  if (!gather([&](const game* g) { return sportcheck(g, sport, league) && futurecheck(g); })) {
-    return;
-  }
+  int count = gather([&](const game* g) { return sportcheck(g, sport, league) && futurecheck(g); });
   sortlines();
-  Series s;
-  bzap();
-  bprintf("%-16.16s", title);
-  bprintf("%s", page1);
-  pagecredits();
-  for (int i = 0; i < linecount; ++i) {
-    if (beeplen > PAGELIMIT) {
-      s.nextpage();
+  auto heading = [&](int page) {
+    // The title stands left on the first page and right on the later ones.
+    if (page == 1) {
+      bprintf("%-16.16s", title);
+      bprintf("%s", page1);
+    } else {
       bprintf("%16s", title);
-      bprintf(page2, s.page);
-      pagecredits();
+      bprintf(page2, page);
     }
-    printfutureline(lines[i]);
-  }
-  s.finish();
+    printcredits();
+  };
+  pageseries(count, heading, pastlimit, sortedentries(printfutureline));
 }
 
 void finalgames(const char* title, const char* sport, char league) {
-  if (!gather([&](const game* g) { return sportcheck(g, sport, league) && finalcheck(g); })) {
-    return;
-  }
+  int count = gather([&](const game* g) { return sportcheck(g, sport, league) && finalcheck(g); });
   sortlines();
-  Series s;
-  bzap();
-  bprintf("%16s", title);
-  bprintf(" Yesterday's Finals");
-  pagecredits();
-  for (int i = 0; i < linecount; ++i) {
-    if (beeplen > PAGELIMIT) {
-      s.nextpage();
-      bprintf("%16s", title);
-      bprintf("Yesterday Finals #%d", s.page);
-      pagecredits();
+  auto heading = [&](int page) {
+    bprintf("%16s", title);
+    if (page == 1) {
+      bprintf(" Yesterday's Finals");
+    } else {
+      bprintf("Yesterday Finals #%d", page);
     }
-    printline(lines[i]);
-  }
-  s.finish();
+    printcredits();
+  };
+  pageseries(count, heading, pastlimit, sortedentries(printline));
 }
 
 void noscoretodaygames(const char* title, const char* page1, const char* page2,
                        const char* sport, char league) {
-  Series s;
-  bool started = false;
-  for (int i = 0; i < gamecount; ++i) {
+  // Table order needs no sorting, and the table is smaller than `lines`, but the list keeps its
+  // own: `lines` belongs to the sorted lists.
+  game* today_games[MAXGAMES];
+  int count = 0;
+  for (int i = 0; i < gamecount && count < MAXGAMES; ++i) {
     game* g = &games[i];
-    if (!sportcheck(g, sport, league) || !todaycheck(g)) continue;
-    if (!started) {
-      started = true;
-      bzap();
-      bprintf("%-16.16s", title);
-      bprintf("%s", page1);
-      pagecredits();
-    } else if (beeplen > PAGELIMIT) {
-      s.nextpage();
-      bprintf("%-16.16s", title);
-      bprintf(page2, s.page);
-      pagecredits();
-    }
-    printnoscoreline(g);
+    if (sportcheck(g, sport, league) && todaycheck(g)) today_games[count++] = g;
   }
-  if (started) s.finish();
+  auto heading = [&](int page) {
+    bprintf("%-16.16s", title);
+    if (page == 1) {
+      bprintf("%s", page1);
+    } else {
+      bprintf(page2, page);
+    }
+    printcredits();
+  };
+  auto full = [](int i) { return i > 0 && beeplen > PAGELIMIT; };
+  pageseries(count, heading, full, [&](int i) { printnoscoreline(today_games[i]); });
 }
 
 void supplement(const char* title, const char* sport, char league) {
-  if (!gather([&](const game* g) {
-        return sportcheck(g, sport, league) && supplementcheck(g) && !blanksupp(g);
-      })) {
-    return;
-  }
+  int count = gather([&](const game* g) {
+    return sportcheck(g, sport, league) && supplementcheck(g) && !blanksupp(g);
+  });
   sortlines();
+  // College basketball shows two books, the others three.
   bool twobooks = beginswith(sport, "AE");
-  Series s;
-  bzap();
-  bprintf("%s ", title);
-  bprintf(twobooks ? "Pinn-Hilt" : "Pinn-Hilt-Mira");
-  pagecredits();
-  for (int i = 0; i < linecount; ++i) {
-    if (beeplen > PAGELIMIT) {
-      s.nextpage();
-      bprintf("%s ", title);
-      if (twobooks) {
-        bprintf("Pinn-Hilt #%d", s.page);
-      } else {
-        bprintf("Pinn-Hilt-Mira %d", s.page);
-      }
-      pagecredits();
+  auto heading = [&](int page) {
+    bprintf("%s ", title);
+    if (page == 1) {
+      bprintf(twobooks ? "Pinn-Hilt" : "Pinn-Hilt-Mira");
+    } else if (twobooks) {
+      bprintf("Pinn-Hilt #%d", page);
+    } else {
+      bprintf("Pinn-Hilt-Mira %d", page);
     }
-    printsupp(lines[i]);
-  }
-  s.finish();
+    printcredits();
+  };
+  pageseries(count, heading, pastlimit, sortedentries(printsupp));
 }
 
 }  // namespace sports

@@ -36,9 +36,6 @@ void noscoretodaygames(const char* title, const char* page1, const char* page2, 
 // printsupp.
 void supplement(const char* title, const char* sport, char league);
 
-// pagecredits(): the two credit lines, c1str and c2str, as lines of the page.
-void pagecredits();
-
 // strstrn(s, d, slen): 1 when the slen characters at s equal those of d from some position
 // before d's NUL (a NUL in both ends the comparison as equal), else 0. d is never read past its
 // NUL; s is read up to slen characters.
@@ -53,9 +50,8 @@ int finalcheck(const game* g);       // before today and final (status 96 or mor
 int supplementcheck(const game* g);  // not started
 int blanksupp(const game* g);        // no Pinn, Hilt or Mira line on either side
 
-// PAGELIMIT: a page is full past this many characters. DATEGROUPLIMIT: on the current-games pages
-// a new day that comes when a page holds this many starts a fresh page.
-constexpr int PAGELIMIT = 870;
+// DATEGROUPLIMIT: on the current-games pages a new day that comes when a page holds this many
+// characters starts a fresh page.
 constexpr int DATEGROUPLIMIT = 828;
 
 }  // namespace sports

@@ -18,7 +18,7 @@
 #include "sports/core/game.h"
 #include "sports/core/settings.h"
 #include "sports/core/teams.h"
-#include "sports/pages/standin.h"
+#include "sports/pages/buffer.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
 
@@ -93,7 +93,9 @@ class Pages : public ::testing::Test {
   static void at(int hour, int min, int sec, int hund = 0) {
     platform::settestclock(MIDNIGHT + hour * 3600 + min * 60 + sec, hund * 10000000L);
   }
-  static int32_t stamp(int hour, int min, int sec) { return MIDNIGHT + hour * 3600 + min * 60 + sec; }
+  static int32_t stamp(int hour, int min, int sec) {
+    return MIDNIGHT + hour * 3600 + min * 60 + sec;
+  }
 
   // add(g): appends a game to the table (tests add them in game order).
   game& add(const game& g) {
