@@ -52,26 +52,26 @@ TEST_F(Boards, BoardCheckByStateAndAgeOfTheChange) {
       {3, -1, 1},   {95, 100000, 1}, {96, 301, 0},
   };
   for (const Case& c : cases) {
-    game g = makegame("AB", 12, 31, 2026, 101);
+    game g = newgame("AB", 12, 31, 2026, 101);
     g.status = static_cast<int16_t>(c.status);
     g.when = c.ago < 0 ? 0 : stamp(12, 0, 0) - c.ago;
     EXPECT_EQ(boardcheck(&g), c.on) << "status " << c.status << " changed " << c.ago << " s ago";
   }
   // A damaged stamp at the end of the 32-bit range is far in the future, not wrapped around.
-  game g = makegame("AB", 12, 31, 2026, 101);
+  game g = newgame("AB", 12, 31, 2026, 101);
   g.status = 99;
   g.when = INT32_MAX;
   EXPECT_EQ(boardcheck(&g), 1);
 }
 
 TEST_F(Boards, ScoreBoardByTableOrderWithSportHeadersAndBlanksKept) {
-  game nfl = makegame("AB", 12, 31, 2026, 101);
+  game nfl = newgame("AB", 12, 31, 2026, 101);
   nfl.status = 2;
   nfl.visitscore = 7;
   nfl.homescore = 14;
   nfl.remain = 125;
   add(nfl);
-  game nba = makegame("AC", 12, 31, 2026, 501);
+  game nba = newgame("AC", 12, 31, 2026, 501);
   nba.visitteam = LA;
   nba.hometeam = METS;
   nba.status = 4;
@@ -79,35 +79,35 @@ TEST_F(Boards, ScoreBoardByTableOrderWithSportHeadersAndBlanksKept) {
   nba.homescore = 99;
   nba.remain = 42;
   add(nba);
-  game done = makegame("AC", 12, 31, 2026, 503);
+  game done = newgame("AC", 12, 31, 2026, 503);
   done.status = 99;
   done.when = stamp(11, 58, 0);
   done.visitscore = 88;
   done.homescore = 90;
   add(done);
-  game stale = makegame("AC", 12, 31, 2026, 505);
+  game stale = newgame("AC", 12, 31, 2026, 505);
   stale.status = 99;
   stale.when = stamp(11, 50, 0);
   add(stale);
-  game mlb = makegame("AA", 12, 31, 2026, 901);
+  game mlb = newgame("AA", 12, 31, 2026, 901);
   mlb.status = 13;
   mlb.visitscore = 3;
   mlb.confirmed = 1;
   std::memcpy(mlb.comment, "2 out, 1st & 3rd    ", 20);  // 20 characters, no terminator
   add(mlb);
-  game quiet = makegame("AA", 12, 31, 2026, 903);
+  game quiet = newgame("AA", 12, 31, 2026, 903);
   quiet.visitteam = CUBS;
   quiet.hometeam = METS;
   quiet.status = 2;
   add(quiet);
-  game hockey = makegame("AD", 12, 31, 2026, 1);
+  game hockey = newgame("AD", 12, 31, 2026, 1);
   hockey.status = 94;
   add(hockey);
-  game arena = makegame("AI", 12, 31, 2026, 2);
+  game arena = newgame("AI", 12, 31, 2026, 2);
   arena.status = 1;
   arena.remain = 600;
   add(arena);
-  game hockey2 = makegame("AD", 12, 31, 2026, 3);
+  game hockey2 = newgame("AD", 12, 31, 2026, 3);
   hockey2.status = 5;
   add(hockey2);
 
@@ -132,7 +132,7 @@ TEST_F(Boards, ScoreBoardByTableOrderWithSportHeadersAndBlanksKept) {
 }
 
 TEST_F(Boards, ScoreBoardShowsTheTitleBlockOnTheFirstBeepOfTheDay) {
-  game g = makegame("AB", 12, 31, 2026, 101);
+  game g = newgame("AB", 12, 31, 2026, 101);
   g.status = 2;
   add(g);
   sports::copyright = 1;
@@ -149,7 +149,7 @@ TEST_F(Boards, ScoreBoardShowsTheTitleBlockOnTheFirstBeepOfTheDay) {
 
 TEST_F(Boards, ScoreBoardWithoutAGameKeepsTheEarlierFile) {
   write("B_SCORE.OUT", "earlier\n");
-  add(makegame("AB", 12, 31, 2026, 101));
+  add(newgame("AB", 12, 31, 2026, 101));
   sports::scoreboard("B_SCORE.OUT");
   EXPECT_EQ(read("B_SCORE.OUT"), "earlier\n");
 }
@@ -157,7 +157,7 @@ TEST_F(Boards, ScoreBoardWithoutAGameKeepsTheEarlierFile) {
 TEST_F(Boards, BoardsThatCannotBeCreatedAreReported) {
   std::filesystem::create_directory(dir().path("B_SCORE.OUT"));
   std::filesystem::create_directory(dir().path("B_FINALS.000"));
-  game g = makegame("AB", 12, 31, 2026, 101);
+  game g = newgame("AB", 12, 31, 2026, 101);
   g.status = 99;
   g.when = stamp(11, 59, 0);
   add(g);
@@ -172,13 +172,13 @@ TEST_F(Boards, FinalsBoardBreaksAtNineHundredCharacters) {
   // "*FINALS*\n" and "*NFL\n" take 14 characters and each game line 20: the 45th game takes the
   // first file to 914, so the 46th opens the second file with both headers again.
   for (int i = 0; i < 46; ++i) {
-    game g = makegame("AB", 12, 30, 2026, 101 + i);
+    game g = newgame("AB", 12, 30, 2026, 101 + i);
     g.status = 99;
     g.visitscore = static_cast<int16_t>(i);
     g.homescore = 100;
     add(g);
   }
-  add(makegame("AB", 12, 31, 2026, 200));  // not final
+  add(newgame("AB", 12, 31, 2026, 200));  // not final
   write("B_FINALS.002", "earlier\n");
   sports::finalboard();
   std::string first = read("B_FINALS.000");
@@ -190,28 +190,28 @@ TEST_F(Boards, FinalsBoardBreaksAtNineHundredCharacters) {
 }
 
 TEST_F(Boards, FinalsBoardLinesBySport) {
-  game mlb = makegame("AA", 12, 31, 2026, 7);
+  game mlb = newgame("AA", 12, 31, 2026, 7);
   mlb.status = 99;
   mlb.visitscore = 12;
   mlb.homescore = 3;
   add(mlb);
-  game ppd = makegame("AA", 12, 31, 2026, 9);
+  game ppd = newgame("AA", 12, 31, 2026, 9);
   ppd.status = 97;
   ppd.confirmed = 1;
   add(ppd);
-  game hockey = makegame("AD", 12, 30, 2026, 11);
+  game hockey = newgame("AD", 12, 30, 2026, 11);
   hockey.status = 99;
   hockey.visitscore = 2;
   hockey.homescore = 1;
   add(hockey);
-  game arena = makegame("AI", 12, 30, 2026, 12);
+  game arena = newgame("AI", 12, 30, 2026, 12);
   arena.status = 99;
   add(arena);
-  game hockey2 = makegame("AD", 12, 30, 2026, 13);
+  game hockey2 = newgame("AD", 12, 30, 2026, 13);
   hockey2.status = 98;
   hockey2.seq = 1013;  // more than three digits stay whole
   add(hockey2);
-  add(makegame("AD", 12, 31, 2026, 14));  // not final: no line
+  add(newgame("AD", 12, 31, 2026, 14));  // not final: no line
   sports::finalboard();
   EXPECT_EQ(read("B_FINALS.000"),
             "*FINALS*\n"
@@ -228,7 +228,7 @@ TEST_F(Boards, FinalsBoardLinesBySport) {
 }
 
 TEST_F(Boards, NoFinalGameWritesNoFinalsFile) {
-  add(makegame("AB", 12, 31, 2026, 101));
+  add(newgame("AB", 12, 31, 2026, 101));
   sports::finalboard();
   EXPECT_FALSE(exists("B_FINALS.000"));
 }
@@ -246,7 +246,7 @@ TEST_F(Boards, NewDayClearsTheGamesOfTheScoreBoard) {
       {97, 0, 97},                      // postponed long ago
   };
   for (const Case& c : cases) {
-    game g = makegame("AB", 12, 31, 2026, 101);
+    game g = newgame("AB", 12, 31, 2026, 101);
     g.status = static_cast<int16_t>(c.status);
     g.when = c.when;
     add(g);

@@ -23,7 +23,7 @@ class Lists : public Pages {
  protected:
   // hockey(n, mon, day): n hockey games of that day, rotation numbers from 101.
   void hockey(int n, int mon = 12, int day = 31, int year = 2026, int seq = 101) {
-    for (int i = 0; i < n; ++i) add(makegame("AD", mon, day, year, seq + i));
+    for (int i = 0; i < n; ++i) add(newgame("AD", mon, day, year, seq + i));
   }
   // head(text, prefix): as much of text as prefix is long, to compare with it.
   static std::string head(const std::string& text, const std::string& prefix) {
@@ -54,21 +54,21 @@ TEST(Strstrn, PairsOfTheSportText) {
 
 TEST_F(Lists, GameTests) {
   auto pinn = [](game g) {
-    setvalue(g.lines[1].homeline, "-150");
+    setline(g.lines[1].homeline, "-150");
     return g;
   };
-  game tomorrow = makegame("AA", 1, 1, 2027, 901);
-  game yesterday = makegame("AA", 12, 30, 2026, 901);
+  game tomorrow = newgame("AA", 1, 1, 2027, 901);
+  game yesterday = newgame("AA", 12, 30, 2026, 901);
   struct Case {
     const char* what;
     game g;
     int current, future, final, supp;
   } cases[] = {
-      {"today, numbered", makegame("AA", 12, 31, 2026, 901), 1, 0, 0, 1},
-      {"today, rotation 0", makegame("AA", 12, 31, 2026, 0), 0, 0, 0, 1},
+      {"today, numbered", newgame("AA", 12, 31, 2026, 901), 1, 0, 0, 1},
+      {"today, rotation 0", newgame("AA", 12, 31, 2026, 0), 0, 0, 0, 1},
       {"tomorrow, CRIS only", tomorrow, 1, 0, 0, 1},
       {"tomorrow with a Pinn line", pinn(tomorrow), 1, 1, 0, 1},
-      {"tomorrow, Pinn, rotation 0", pinn(makegame("AA", 1, 1, 2027, 0)), 0, 0, 0, 1},
+      {"tomorrow, Pinn, rotation 0", pinn(newgame("AA", 1, 1, 2027, 0)), 0, 0, 0, 1},
       {"yesterday, not started", yesterday, 0, 0, 0, 1},
   };
   for (Case& c : cases) {
@@ -90,18 +90,18 @@ TEST_F(Lists, GameTests) {
   g.day = yesterday.day;
   EXPECT_EQ(sports::finalcheck(&g), 0) << "in play";
 
-  game lined = makegame("AA", 12, 31, 2026, 1);
-  setvalue(lined.lines[0].visitline, "-150");
+  game lined = newgame("AA", 12, 31, 2026, 1);
+  setline(lined.lines[0].visitline, "-150");
   EXPECT_EQ(sports::blanksupp(&lined), 1) << "CRIS alone";
   for (int slot = 1; slot < 4; ++slot) {
-    game one = makegame("AA", 12, 31, 2026, 1);
-    setvalue(one.lines[slot].homeline, "9");
+    game one = newgame("AA", 12, 31, 2026, 1);
+    setline(one.lines[slot].homeline, "9");
     EXPECT_EQ(sports::blanksupp(&one), 0) << "slot " << slot;
   }
 }
 
 TEST_F(Lists, LeagueLetters) {
-  game n = makegame("AA", 12, 31, 2026, 1);
+  game n = newgame("AA", 12, 31, 2026, 1);
   n.box = 'N';
   game a = n;
   a.box = 'A';
@@ -130,7 +130,7 @@ TEST_F(Lists, EmptyListWritesNothingAndTakesNoNumber) {
 
 TEST_F(Lists, CurrentGamesOneDayOnePageAndItsHeading) {
   hockey(2);
-  game later = makegame("AD", 12, 31, 2026, 0);  // no rotation number: not current
+  game later = newgame("AD", 12, 31, 2026, 0);  // no rotation number: not current
   add(later);
   box = 7;
   sports::currentgames("N.H.L. HOCKEY", "CRIS-Open Current", "#%d-CRIS-Open Cur", "AD", 0);
@@ -154,9 +154,9 @@ TEST_F(Lists, CurrentGamesBreakAtExactly870) {
   for (const Case& c : cases) {
     sports::gamecount = 0;
     hockey(45);
-    setvalue(sports::games[0].lines[0].visitline, "-1234567");  // shows 5 of them: 6 more
-    setvalue(sports::games[0].lines[0].homeline, "+1234567");   // 4 of them: 5 more
-    setvalue(sports::games[1].lines[0].homeline, c.home);
+    setline(sports::games[0].lines[0].visitline, "-1234567");  // shows 5 of them: 6 more
+    setline(sports::games[0].lines[0].homeline, "+1234567");   // 4 of them: 5 more
+    setline(sports::games[1].lines[0].homeline, c.home);
     box = 1;
     sports::currentgames("N.H.L. HOCKEY", "CRIS-Open Current", "#%d-CRIS-Open Cur", "AD", 0);
     EXPECT_EQ(box, 3) << c.home;
@@ -197,13 +197,13 @@ TEST_F(Lists, CurrentGamesNewDayOnAFullPageStartsTheNextPage) {
 }
 
 TEST_F(Lists, SuppressedGamesLeaveOnlyTheCurrentAndComingPages) {
-  game g = makegame("AA", 12, 31, 2026, 901);
+  game g = newgame("AA", 12, 31, 2026, 901);
   g.suppress = 1;
-  setvalue(g.lines[1].visitline, "-150");
+  setline(g.lines[1].visitline, "-150");
   add(g);
-  game next = makegame("AA", 1, 1, 2027, 903);
+  game next = newgame("AA", 1, 1, 2027, 903);
   next.suppress = 1;
-  setvalue(next.lines[1].visitline, "-150");
+  setline(next.lines[1].visitline, "-150");
   add(next);
   box = 1;
   sports::currentgames("BASEBALL", "p1", "p%d", "AA", 0);
@@ -221,8 +221,8 @@ TEST_F(Lists, SuppressedGamesLeaveOnlyTheCurrentAndComingPages) {
 
 TEST_F(Lists, ComingGamesTitleLeftThenRight) {
   for (int i = 0; i < 40; ++i) {
-    game g = makegame("AA", 1, 1, 2027, 901 + i);
-    setvalue(g.lines[1].visitline, "-150");
+    game g = newgame("AA", 1, 1, 2027, 901 + i);
+    setline(g.lines[1].visitline, "-150");
     add(g);
   }
   box = 1;
@@ -242,11 +242,11 @@ TEST_F(Lists, ComingGamesTitleLeftThenRight) {
 
 TEST_F(Lists, FinalsOfYesterdayWithTheirHeadings) {
   for (int i = 0; i < 50; ++i) {
-    game g = makegame("AD", 12, 30, 2026, 101 + i);
+    game g = newgame("AD", 12, 30, 2026, 101 + i);
     g.status = 99;
     add(g);
   }
-  game today = makegame("AD", 12, 31, 2026, 1);
+  game today = newgame("AD", 12, 31, 2026, 1);
   today.status = 99;
   add(today);
   box = 1;
@@ -265,9 +265,9 @@ TEST_F(Lists, FinalsOfYesterdayWithTheirHeadings) {
 }
 
 TEST_F(Lists, TodaysGamesInTableOrderAndTeamZero) {
-  add(makegame("AB", 12, 31, 2026, 0));
-  add(makegame("AB", 12, 31, 2026, 101));
-  add(makegame("AB", 1, 1, 2027, 103));  // tomorrow
+  add(newgame("AB", 12, 31, 2026, 0));
+  add(newgame("AB", 12, 31, 2026, 101));
+  add(newgame("AB", 1, 1, 2027, 103));  // tomorrow
   box = 201;
   sports::noscoretodaygames("NFL PRO FOOTBALL", "Today's Games-CRIS", "Today's #%d-CRIS", "AB",
                             0);
@@ -279,7 +279,7 @@ TEST_F(Lists, TodaysGamesInTableOrderAndTeamZero) {
 
   // A game of an unknown team counts for the list but shows no entry.
   sports::gamecount = 0;
-  game unknown = makegame("AB", 12, 31, 2026, 105);
+  game unknown = newgame("AB", 12, 31, 2026, 105);
   unknown.hometeam = NUL;
   add(unknown);
   sports::noscoretodaygames("NFL PRO FOOTBALL", "Today's Games-CRIS", "Today's #%d-CRIS", "AB",
@@ -291,12 +291,12 @@ TEST_F(Lists, TodaysGamesInTableOrderAndTeamZero) {
 
 TEST_F(Lists, SupplementTitlesAndBreaks) {
   for (int i = 0; i < 60; ++i) {
-    game g = makegame("AE", 12, 31, 2026, 501 + i);
-    setvalue(g.lines[2].visitline, "-3");
+    game g = newgame("AE", 12, 31, 2026, 501 + i);
+    setline(g.lines[2].visitline, "-3");
     add(g);
   }
-  game started = makegame("AE", 12, 31, 2026, 999);
-  setvalue(started.lines[1].visitline, "-3");
+  game started = newgame("AE", 12, 31, 2026, 999);
+  setline(started.lines[1].visitline, "-3");
   started.status = 2;
   add(started);
   box = 1;
@@ -311,8 +311,8 @@ TEST_F(Lists, SupplementTitlesAndBreaks) {
 
   sports::gamecount = 0;
   for (int i = 0; i < 60; ++i) {
-    game g = makegame("AC", 12, 31, 2026, 501 + i);
-    setvalue(g.lines[3].visitline, "-3");
+    game g = newgame("AC", 12, 31, 2026, 501 + i);
+    setline(g.lines[3].visitline, "-3");
     add(g);
   }
   box = 1;

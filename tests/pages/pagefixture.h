@@ -2,7 +2,7 @@
 //
 // Every test starts in a scratch directory of its own with an empty game table, a small team
 // table, the default credit lines, UTC and a standing test clock on 31 December 2026, so the page
-// files it writes can be compared byte for byte.
+// files it writes can be compared byte for byte. Games come from testsupport::newgame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -31,31 +31,8 @@ constexpr int32_t MIDNIGHT = 1798675200;  // Thu 31 Dec 2026 00:00:00 UTC
 // The team numbers of the fixture's team table.
 enum Team { NUL = 0, YANK, RSOX, METS, CUBS, LA };
 
-// makegame(sport, mon, day, year, seq): a game between teams 1 and 2 as the odds reader leaves
-// it: no lines, not started, box letter blank.
-inline game makegame(const char* sport, int mon, int day, int year, int seq) {
-  game g;
-  std::memset(&g, 0, sizeof g);
-  std::memcpy(g.sport, sport, strnlen(sport, 2));
-  g.day = testsupport::mkdate(mon, day, year);
-  g.visitteam = YANK;
-  g.hometeam = RSOX;
-  g.seq = static_cast<int16_t>(seq);
-  g.remain = -1;
-  g.box = ' ';
-  for (auto& pair : g.lines) pair.visitline.flag = pair.homeline.flag = 32;
-  g.openline.visitline.flag = g.openline.homeline.flag = 32;
-  g.cookie = sports::COOKIE;
-  return g;
-}
-
-// setvalue(l, text): a line value as the odds reader stores it, set long ago (no change mark).
-inline void setvalue(sports::line& l, const char* text) {
-  std::memset(l.value, 0, sizeof l.value);
-  std::memcpy(l.value, text, strnlen(text, sizeof l.value));
-  l.flag = 42;
-  l.when = 1;
-}
+using testsupport::newgame;
+using testsupport::setline;
 
 class Pages : public ::testing::Test {
  protected:

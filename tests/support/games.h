@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "sports/core/game.h"
 
@@ -18,6 +21,46 @@ inline sports::date mkdate(int mon, int day, int year) {
   d.da_day = static_cast<int8_t>(day);
   d.da_year = static_cast<int16_t>(year);
   return d;
+}
+
+// newgame(sport, mon, day, year, seq): a game between teams 1 and 2 as the odds reader leaves it:
+// no lines, not started, no clock, box letter blank, in use.
+inline sports::game newgame(const char* sport, int mon, int day, int year, int seq) {
+  sports::game g;
+  std::memset(&g, 0, sizeof g);
+  std::memcpy(g.sport, sport, strnlen(sport, sizeof g.sport));
+  g.day = mkdate(mon, day, year);
+  g.visitteam = 1;
+  g.hometeam = 2;
+  g.seq = static_cast<int16_t>(seq);
+  g.remain = -1;
+  g.box = ' ';
+  for (auto& pair : g.lines) pair.visitline.flag = pair.homeline.flag = 32;
+  g.openline.visitline.flag = g.openline.homeline.flag = 32;
+  g.cookie = sports::COOKIE;
+  return g;
+}
+
+// setline(l, text, when): a line value as the odds reader stores it, NUL-padded to its 8
+// characters, changed at `when` (1 by default: long ago, so it shows no change mark).
+inline void setline(sports::line& l, const char* text, int32_t when = 1) {
+  std::memset(l.value, 0, sizeof l.value);
+  std::memcpy(l.value, text, strnlen(text, sizeof l.value));
+  l.flag = 42;
+  l.when = when;
+}
+
+// settext(field, text): a fixed-width text field, NUL-padded, cut to its width.
+template <size_t N>
+void settext(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text, strnlen(text, N));
+}
+
+// dumpbytes(games): the table dump file that holds these records.
+inline std::string dumpbytes(const std::vector<sports::game>& games) {
+  return std::string(reinterpret_cast<const char*>(games.data()),
+                     games.size() * sizeof(sports::game));
 }
 
 }  // namespace testsupport
