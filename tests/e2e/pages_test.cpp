@@ -258,4 +258,154 @@ TEST(SportsPages, OneBeepWritesEveryPageOfTheTable) {
   for (const game& g : readdump(site.s.read("debug.dat"))) EXPECT_EQ(g.ticker, 0) << g.seq;
 }
 
+// Which lists a beep wrote, by their page titles.
+struct Written {
+  bool finals, stardust, opcris, supplement, basic;
+};
+
+Written written(const Site& site) {
+  std::string all;
+  for (const auto& [name, bytes] : site.pages()) all += bytes;
+  return {contains(all, " Yesterday's Finals\n"), contains(all, "Future Games-Stardst\n"),
+          contains(all, "Future Games-Op CRIS\n"), contains(all, "Pinn-Hilt-Mira\n"),
+          site.s.exists("BOX200.OUT")};
+}
+
+TEST(SportsPages, ScheduleAtTheEdgesOfItsWindows) {
+  // Yesterday's final, a game of today with a Pinn line, one of tomorrow: every list but the
+  // supplement and the basic ones is always there to be written.
+  std::vector<game> table;
+  game g = played(newgame("AA", 12, 30, 2026, 901), 99, 5, 4);
+  g.box = 'N';
+  table.push_back(g);
+  g = newgame("AA", 12, 31, 2026, 903);
+  g.box = 'N';
+  lines(g, 1, "-110", "+100");
+  table.push_back(g);
+  g = newgame("AA", 1, 1, 2027, 905);
+  g.box = 'N';
+  lines(g, 1, "-120", "+110");
+  table.push_back(g);
+  struct Case {
+    const char* clock;
+    Written want;
+    const char* console;
+  } cases[] = {
+      {"2026-12-31 06:30:00", {1, 1, 0, 0, 1}, "Dumping FINALGAMES then FUTUREGAMES.\r\n"
+                                               "Dumping basic NOSCORETODAYGAMES.\r\n"},
+      {"2026-12-31 10:59:59", {1, 1, 0, 0, 0}, "Dumping FINALGAMES then FUTUREGAMES.\r\n\n\r"},
+      {"2026-12-31 11:00:00", {0, 0, 1, 0, 0}, "Dumping FUTUREGAMES.\r\n\n\r"},
+      {"2026-12-31 11:00:01", {0, 0, 1, 1, 0}, "Dumping FUTUREGAMES.\r\n\n\r"},
+      {"2026-12-31 12:45:00", {0, 0, 1, 1, 1}, "Dumping FUTUREGAMES.\r\n"
+                                               "Dumping basic NOSCORETODAYGAMES.\r\n"},
+      {"2026-12-31 20:00:00", {0, 0, 1, 1, 0}, "Dumping FUTUREGAMES.\r\n\n\r"},
+      {"2026-12-31 20:00:01", {0, 0, 1, 0, 0}, "Dumping FUTUREGAMES.\r\n\n\r"},
+  };
+  for (const Case& c : cases) {
+    Site site(table);
+    e2e::Result r = site.beep(c.clock);
+    ASSERT_EQ(r.code, 0) << c.clock;
+    Written w = written(site);
+    EXPECT_EQ(w.finals, c.want.finals) << c.clock;
+    EXPECT_EQ(w.stardust, c.want.stardust) << c.clock;
+    EXPECT_EQ(w.opcris, c.want.opcris) << c.clock;
+    EXPECT_EQ(w.supplement, c.want.supplement) << c.clock;
+    EXPECT_EQ(w.basic, c.want.basic) << c.clock;
+    EXPECT_TRUE(contains(r.out, std::string("Dumping NOSCORETODAYGAMES.\r\n") + c.console))
+        << c.clock << "\n" << r.out;
+  }
+}
+
+TEST(SportsPages, BasicListsFromBox200) {
+  std::vector<game> table;
+  for (const char* sport : {"AB", "AF", "AC", "AE", "AD"}) {
+    table.push_back(newgame(sport, 12, 31, 2026, 101));
+  }
+  Site site(table);
+  site.beep("2026-12-31 12:45:30");
+  std::string sports[] = {"NFL PRO FOOTBALL\nToday's Games-CRIS\n",
+                          "COLLEGE FOOTBALL\nToday's Games-I/S/M\n",
+                          "NBA BASKETBALL\nToday's Games-CRIS\n",
+                          "COLL BASKETBALL\nToday's Games-CRIS\n",
+                          "N.H.L. HOCKEY\nToday's Games-CRIS\n"};
+  for (int i = 0; i < 5; ++i) {
+    std::string name = "BOX" + std::to_string(200 + i) + ".OUT";
+    EXPECT_EQ(site.s.read(name).rfind(sports[i] + CREDITS, 0), 0u) << name;
+  }
+  EXPECT_FALSE(site.s.exists("BOX205.OUT"));
+  EXPECT_EQ(site.s.read("BOX204.OUT"),
+            "N.H.L. HOCKEY\nToday's Games-CRIS\n" + CREDITS + "101  -Yank\n      Bost\n");
+}
+
+// newsgames(n): n hockey games of today with news, rotation numbers from 1.
+std::vector<game> newsgames(int n) {
+  std::vector<game> t;
+  for (int i = 0; i < n; ++i) {
+    game g = newgame("AD", 12, 31, 2026, 1 + i);
+    g.ticker = 1;
+    t.push_back(g);
+  }
+  return t;
+}
+
+TEST(SportsPages, TickerHeadingInTwelveHours) {
+  struct Case {
+    const char* clock;
+    const char* heading;
+  } cases[] = {
+      {"2026-12-31 00:30:00", "TICKER 12:30 AM\n"}, {"2026-12-31 09:07:00", "TICKER  9:07 AM\n"},
+      {"2026-12-31 12:00:00", "TICKER 12:00 PM\n"}, {"2026-12-31 23:59:00", "TICKER 11:59 PM\n"},
+  };
+  for (const Case& c : cases) {
+    Site site(newsgames(1));
+    site.beep(c.clock);
+    EXPECT_EQ(site.s.read("BOX00.OUT"),
+              std::string(c.heading) + "    ------------\n" + CREDITS + "001  -Yank\n      Bost\n")
+        << c.clock;
+  }
+}
+
+TEST(SportsPages, TickerPagesAndTheNewsTakenOnce) {
+  // A heading of 63 characters and entries of 22: the 37th entry takes the page past 870.
+  Site site(newsgames(40));
+  site.beep("2026-12-31 14:05:00");
+  std::string first = site.s.read("BOX00.OUT");
+  EXPECT_EQ(first.size(), 63u + 37u * 22u);
+  EXPECT_EQ(first.rfind("TICKER  2:05 PM\n    ------------\n" + CREDITS + "001  -Yank\n", 0), 0u);
+  EXPECT_EQ(site.s.read("BOX01.OUT"),
+            "TICKER 14:05  #2\n    ------------\n" + CREDITS +
+                "038  -Yank\n      Bost\n039  -Yank\n      Bost\n040  -Yank\n      Bost\n");
+  EXPECT_EQ(site.s.read("BOX02.OUT").rfind("   N.H.L. HOCKEY\nCRIS-Open Current\n", 0), 0u);
+
+  // The next beep finds no news: the ticker's page stays as it was and the lists start at 1.
+  site.beep("2026-12-31 14:10:00");
+  EXPECT_EQ(site.s.read("BOX00.OUT"), first);
+  EXPECT_EQ(site.s.read("BOX01.OUT").rfind("   N.H.L. HOCKEY\nCRIS-Open Current\n", 0), 0u);
+}
+
+TEST(SportsPages, TitleBlockOnTheFirstBeepOfTheNewDay) {
+  // A game still in play at 06:00 starts the day as not started, so it leaves the score board.
+  game g = played(newgame("AD", 12, 31, 2026, 1), 2, 1, 0);
+  Site site({g});
+  site.s.write("B_SCORE.OUT", "yesterday\n");
+  // Ten times as fast from 05:59:58: the new day and the beep window of 06:00:00 come after
+  // 0.2 s, the window ends after 1.2 s, and B then makes a second beep.
+  e2e::Result r = site.beep("@2026-12-31 05:59:58 x10", {{1500, "B"}, {400, "Q"}});
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(contains(r.out, "Starting a new day!"));
+  size_t beeps = 0;
+  for (size_t p = r.out.find("Dumping NOSCORETODAYGAMES."); p != std::string::npos;
+       p = r.out.find("Dumping NOSCORETODAYGAMES.", p + 1)) {
+    ++beeps;
+  }
+  EXPECT_EQ(beeps, 2u);
+  const std::string tail =
+      "by Pager Co.\n-*-*-*-*-*-*-*-*-*-*\nAll material is for\ninformation purposes\nonly.\n";
+  EXPECT_EQ(site.s.read("BOX00.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS Pager 2026\n" + tail);
+  EXPECT_EQ(site.s.read("B_SCORE.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS Pager 2025\n" + tail);
+  EXPECT_EQ(site.s.read("BOX01.OUT"),
+            "   N.H.L. HOCKEY\nCRIS-Open Current\n\n*Thursday (12/31)\n001 -Yank\n0:00 Bost\n");
+  EXPECT_EQ(readdump(site.s.read("debug.dat"))[0].status, 0);
+}
+
 }  // namespace
