@@ -20,7 +20,7 @@ namespace {
 
 using sports::game;
 using testsupport::newgame;
-using testsupport::setline;
+using testsupport::setvalue;
 using testsupport::settext;
 
 constexpr int32_t AT1405 = 1798725900;  // Thu 31 Dec 2026 14:05:00 UTC
@@ -72,13 +72,13 @@ game played(game g, int status, int vs, int hs, int remain = -1) {
 }
 
 void lines(game& g, int slot, const char* visit, const char* home) {
-  setline(g.lines[slot].visitline, visit);
-  setline(g.lines[slot].homeline, home);
+  setvalue(g.lines[slot].visitline, visit);
+  setvalue(g.lines[slot].homeline, home);
 }
 
 void opening(game& g, const char* visit, const char* home) {
-  setline(g.openline.visitline, visit);
-  setline(g.openline.homeline, home);
+  setvalue(g.openline.visitline, visit);
+  setvalue(g.openline.homeline, home);
   g.openvisitlineset = g.openhomelineset = 1;
 }
 

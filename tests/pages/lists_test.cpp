@@ -54,7 +54,7 @@ TEST(Strstrn, PairsOfTheSportText) {
 
 TEST_F(Lists, GameTests) {
   auto pinn = [](game g) {
-    setline(g.lines[1].homeline, "-150");
+    setvalue(g.lines[1].homeline, "-150");
     return g;
   };
   game tomorrow = newgame("AA", 1, 1, 2027, 901);
@@ -91,11 +91,11 @@ TEST_F(Lists, GameTests) {
   EXPECT_EQ(sports::finalcheck(&g), 0) << "in play";
 
   game lined = newgame("AA", 12, 31, 2026, 1);
-  setline(lined.lines[0].visitline, "-150");
+  setvalue(lined.lines[0].visitline, "-150");
   EXPECT_EQ(sports::blanksupp(&lined), 1) << "CRIS alone";
   for (int slot = 1; slot < 4; ++slot) {
     game one = newgame("AA", 12, 31, 2026, 1);
-    setline(one.lines[slot].homeline, "9");
+    setvalue(one.lines[slot].homeline, "9");
     EXPECT_EQ(sports::blanksupp(&one), 0) << "slot " << slot;
   }
 }
@@ -154,9 +154,9 @@ TEST_F(Lists, CurrentGamesBreakAtExactly870) {
   for (const Case& c : cases) {
     sports::gamecount = 0;
     hockey(45);
-    setline(sports::games[0].lines[0].visitline, "-1234567");  // shows 5 of them: 6 more
-    setline(sports::games[0].lines[0].homeline, "+1234567");   // 4 of them: 5 more
-    setline(sports::games[1].lines[0].homeline, c.home);
+    setvalue(sports::games[0].lines[0].visitline, "-1234567");  // shows 5 of them: 6 more
+    setvalue(sports::games[0].lines[0].homeline, "+1234567");   // 4 of them: 5 more
+    setvalue(sports::games[1].lines[0].homeline, c.home);
     box = 1;
     sports::currentgames("N.H.L. HOCKEY", "CRIS-Open Current", "#%d-CRIS-Open Cur", "AD", 0);
     EXPECT_EQ(box, 3) << c.home;
@@ -199,11 +199,11 @@ TEST_F(Lists, CurrentGamesNewDayOnAFullPageStartsTheNextPage) {
 TEST_F(Lists, SuppressedGamesLeaveOnlyTheCurrentAndComingPages) {
   game g = newgame("AA", 12, 31, 2026, 901);
   g.suppress = 1;
-  setline(g.lines[1].visitline, "-150");
+  setvalue(g.lines[1].visitline, "-150");
   add(g);
   game next = newgame("AA", 1, 1, 2027, 903);
   next.suppress = 1;
-  setline(next.lines[1].visitline, "-150");
+  setvalue(next.lines[1].visitline, "-150");
   add(next);
   box = 1;
   sports::currentgames("BASEBALL", "p1", "p%d", "AA", 0);
@@ -222,7 +222,7 @@ TEST_F(Lists, SuppressedGamesLeaveOnlyTheCurrentAndComingPages) {
 TEST_F(Lists, ComingGamesTitleLeftThenRight) {
   for (int i = 0; i < 40; ++i) {
     game g = newgame("AA", 1, 1, 2027, 901 + i);
-    setline(g.lines[1].visitline, "-150");
+    setvalue(g.lines[1].visitline, "-150");
     add(g);
   }
   box = 1;
@@ -292,11 +292,11 @@ TEST_F(Lists, TodaysGamesInTableOrderAndTeamZero) {
 TEST_F(Lists, SupplementTitlesAndBreaks) {
   for (int i = 0; i < 60; ++i) {
     game g = newgame("AE", 12, 31, 2026, 501 + i);
-    setline(g.lines[2].visitline, "-3");
+    setvalue(g.lines[2].visitline, "-3");
     add(g);
   }
   game started = newgame("AE", 12, 31, 2026, 999);
-  setline(started.lines[1].visitline, "-3");
+  setvalue(started.lines[1].visitline, "-3");
   started.status = 2;
   add(started);
   box = 1;
@@ -312,7 +312,7 @@ TEST_F(Lists, SupplementTitlesAndBreaks) {
   sports::gamecount = 0;
   for (int i = 0; i < 60; ++i) {
     game g = newgame("AC", 12, 31, 2026, 501 + i);
-    setline(g.lines[3].visitline, "-3");
+    setvalue(g.lines[3].visitline, "-3");
     add(g);
   }
   box = 1;

@@ -32,7 +32,7 @@ constexpr int32_t MIDNIGHT = 1798675200;  // Thu 31 Dec 2026 00:00:00 UTC
 enum Team { NUL = 0, YANK, RSOX, METS, CUBS, LA };
 
 using testsupport::newgame;
-using testsupport::setline;
+using testsupport::setvalue;
 
 class Pages : public ::testing::Test {
  protected:

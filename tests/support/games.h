@@ -4,6 +4,7 @@
 // takes month, day and year in that order, whatever order the record keeps them in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,6 +24,22 @@ inline sports::date mkdate(int mon, int day, int year) {
   return d;
 }
 
+// settext(field, text): a fixed-width text field of the record (pitcher, comment, start time),
+// NUL-padded, and without a terminator when text fills it; longer text is cut to the width.
+template <size_t N>
+inline void settext(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text, strnlen(text, N));
+}
+
+// setvalue(l, text, when): a line value as the odds reader stores it, flag 42 and changed at
+// `when`; the default, 1, lies long ago, so the line carries no change mark.
+inline void setvalue(sports::line& l, const char* text, int32_t when = 1) {
+  settext(l.value, text);
+  l.flag = 42;
+  l.when = when;
+}
+
 // newgame(sport, mon, day, year, seq): a game between teams 1 and 2 as the odds reader leaves it:
 // no lines, not started, no clock, box letter blank, in use.
 inline sports::game newgame(const char* sport, int mon, int day, int year, int seq) {
@@ -39,22 +56,6 @@ inline sports::game newgame(const char* sport, int mon, int day, int year, int s
   g.openline.visitline.flag = g.openline.homeline.flag = 32;
   g.cookie = sports::COOKIE;
   return g;
-}
-
-// setline(l, text, when): a line value as the odds reader stores it, NUL-padded to its 8
-// characters, changed at `when` (1 by default: long ago, so it shows no change mark).
-inline void setline(sports::line& l, const char* text, int32_t when = 1) {
-  std::memset(l.value, 0, sizeof l.value);
-  std::memcpy(l.value, text, strnlen(text, sizeof l.value));
-  l.flag = 42;
-  l.when = when;
-}
-
-// settext(field, text): a fixed-width text field, NUL-padded, cut to its width.
-template <size_t N>
-void settext(char (&field)[N], const char* text) {
-  std::memset(field, 0, N);
-  std::memcpy(field, text, strnlen(text, N));
 }
 
 // dumpbytes(games): the table dump file that holds these records.
