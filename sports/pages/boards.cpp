@@ -42,8 +42,8 @@ constexpr int BASICBOX = 200;      // the first box of the basic lists
 // The title block: the first beep of each day shows it on the ticker and on the score board. The
 // title and author lines are the site's; the two title lines carry different years.
 const char* const TITLEEDGE1 = "-*-*-*-*-*-*-*-*";
-const char* const TICKERTITLE = "SPORTS Pager 2026";
-const char* const BOARDTITLE = "SPORTS Pager 2025";
+const char* const TICKERTITLE = "SPORTS (c) 2026";
+const char* const BOARDTITLE = "SPORTS (c) 2025";
 const char* const TITLEAUTHOR = "by Pager Co.";
 const char* const TITLEEDGE2 = "-*-*-*-*-*-*-*-*-*-*";
 const char* const TITLENOTICE[] = {"All material is for", "information purposes", "only."};

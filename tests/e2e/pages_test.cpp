@@ -401,8 +401,8 @@ TEST(SportsPages, TitleBlockOnTheFirstBeepOfTheNewDay) {
   EXPECT_EQ(beeps, 2u);
   const std::string tail =
       "by Pager Co.\n-*-*-*-*-*-*-*-*-*-*\nAll material is for\ninformation purposes\nonly.\n";
-  EXPECT_EQ(site.s.read("BOX00.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS Pager 2026\n" + tail);
-  EXPECT_EQ(site.s.read("B_SCORE.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS Pager 2025\n" + tail);
+  EXPECT_EQ(site.s.read("BOX00.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS (c) 2026\n" + tail);
+  EXPECT_EQ(site.s.read("B_SCORE.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS (c) 2025\n" + tail);
   EXPECT_EQ(site.s.read("BOX01.OUT"),
             "   N.H.L. HOCKEY\nCRIS-Open Current\n\n*Thursday (12/31)\n001 -Yank\n0:00 Bost\n");
   EXPECT_EQ(readdump(site.s.read("debug.dat"))[0].status, 0);
