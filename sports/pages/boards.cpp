@@ -112,11 +112,11 @@ const ListEntry BASICLISTS[] = {
 // u16(v): v as the 16-bit unsigned number that "%u" has always printed for it.
 unsigned u16(int v) { return static_cast<uint16_t>(v); }
 
-// writelists(list, n, supp): runs the builders of a schedule table in order; the supplement rows
+// writelists(list, supp): runs the builders of a schedule table in order; the supplement rows
 // only when supp is set.
-void writelists(const ListEntry* list, size_t n, bool supp) {
-  for (size_t i = 0; i < n; ++i) {
-    const ListEntry& l = list[i];
+template <size_t N>
+void writelists(const ListEntry (&list)[N], bool supp = false) {
+  for (const ListEntry& l : list) {
     switch (l.kind) {
       case CURRENT:
         currentgames(l.title, l.page1, l.page2, l.sport, l.league);
@@ -135,11 +135,6 @@ void writelists(const ListEntry* list, size_t n, bool supp) {
         break;
     }
   }
-}
-
-template <size_t N>
-void writelists(const ListEntry (&list)[N], bool supp = false) {
-  writelists(list, N, supp);
 }
 
 // tickerheading(hour, min, page): the four heading lines of a ticker page; the first page shows
@@ -189,7 +184,7 @@ class BoardFile {
   char name_[32] = "";
 };
 
-// titleblock(out): the seven lines of the title block, with the given title line.
+// titleblock(title, print): hands print the seven lines of the title block, with the given title line.
 template <typename Print>
 void titleblock(const char* title, Print print) {
   print(TITLEEDGE1);
