@@ -6,6 +6,7 @@
 // standing clock ("2026-12-31 14:05:00") makes the time of day exact to the hundredth; /V3600
 // keeps the beep windows away from it, so B makes the one beep.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <map>
@@ -406,6 +407,21 @@ TEST(SportsPages, TitleBlockOnTheFirstBeepOfTheNewDay) {
   EXPECT_EQ(site.s.read("BOX01.OUT"),
             "   N.H.L. HOCKEY\nCRIS-Open Current\n\n*Thursday (12/31)\n001 -Yank\n0:00 Bost\n");
   EXPECT_EQ(readdump(site.s.read("debug.dat"))[0].status, 0);
+}
+
+TEST(SportsPages, ABoardThatCannotBeWrittenIsReportedAndThePagesGoOn) {
+  game g = played(newgame("AD", 12, 31, 2026, 1), 2, 1, 0);
+  game f = played(newgame("AD", 12, 30, 2026, 3), 99, 4, 2);
+  Site site({g, f});
+  mkdir(site.s.path("B_SCORE.OUT").c_str(), 0755);
+  mkdir(site.s.path("B_FINALS.000").c_str(), 0755);
+  e2e::Result r = site.beep("2026-12-31 14:05:00");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(site.s.read("ERRORS.LOG"),
+            "12/31 14:05 - Couldn't open board file:B_FINALS.000\r\n"
+            "12/31 14:05 - Couldn't open board file:B_SCORE.OUT\r\n");
+  EXPECT_EQ(site.s.read("BOX01.OUT"),
+            "   N.H.L. HOCKEY\nCRIS-Open Current\n\n*Thursday (12/31)\n001 -Yank\n0:00 Bost\n");
 }
 
 }  // namespace
