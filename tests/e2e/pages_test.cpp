@@ -63,7 +63,7 @@ bool contains(const std::string& text, const std::string& what) {
   return text.find(what) != std::string::npos;
 }
 
-// game(...) with its scores, state and clock.
+// played(g, status, vs, hs, remain): g with its state, scores and clock.
 game played(game g, int status, int vs, int hs, int remain = -1) {
   g.status = static_cast<int16_t>(status);
   g.visitscore = static_cast<int16_t>(vs);
@@ -72,19 +72,22 @@ game played(game g, int status, int vs, int hs, int remain = -1) {
   return g;
 }
 
+// lines(g, slot, visit, home): both sides of a sportsbook's line, set long ago.
 void lines(game& g, int slot, const char* visit, const char* home) {
   setvalue(g.lines[slot].visitline, visit);
   setvalue(g.lines[slot].homeline, home);
 }
 
+// opening(g, visit, home): both sides of the opening line.
 void opening(game& g, const char* visit, const char* home) {
   setvalue(g.openline.visitline, visit);
   setvalue(g.openline.homeline, home);
   g.openvisitlineset = g.openhomelineset = 1;
 }
 
-// A day's table with a game of every sport and state: each appears on the ticker (all but one
-// have news), the boards and the lists that pick it.
+// A table with a game of every sport and state, yesterday, today and tomorrow: most have news
+// for the ticker (one of them of a team the team file does not know); each also shows on the
+// boards and the lists that pick it.
 std::vector<game> fulltable() {
   std::vector<game> t;
   game g = played(newgame("AB", 12, 30, 2026, 101), 99, 21, 17);
