@@ -20,11 +20,18 @@
 namespace {
 
 using sports::game;
-using testsupport::newgame;
+using testsupport::readdump;
 using testsupport::setvalue;
 using testsupport::settext;
 
 constexpr int32_t AT1405 = 1798725900;  // Thu 31 Dec 2026 14:05:00 UTC
+
+// newgame(sport, mon, day, year, seq): a game between teams 1 and 2, not started, no clock.
+game newgame(const char* sport, int mon, int day, int year, int seq) {
+  game g = testsupport::makegame(sport, testsupport::mkdate(mon, day, year), seq, 1, 2);
+  g.remain = -1;
+  return g;
+}
 
 // The site: four teams, batch files that do nothing, and the table to start from.
 struct Site {
@@ -181,13 +188,6 @@ std::vector<game> fulltable() {
   g.ticker = 1;
   t.push_back(g);
   return t;
-}
-
-// readdump(bytes): the records of a table dump.
-std::vector<game> readdump(const std::string& bytes) {
-  std::vector<game> gs(bytes.size() / sizeof(game));
-  std::memcpy(gs.data(), bytes.data(), gs.size() * sizeof(game));
-  return gs;
 }
 
 // The credit lines under the headings.

@@ -2,7 +2,7 @@
 //
 // Every test starts in a scratch directory of its own with an empty game table, a small team
 // table, the default credit lines, UTC and a standing test clock on 31 December 2026, so the page
-// files it writes can be compared byte for byte. Games come from testsupport::newgame.
+// files it writes can be compared byte for byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "sports/core/settings.h"
 #include "sports/core/teams.h"
 #include "sports/pages/buffer.h"
+#include "tests/support/clock.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
 
@@ -31,14 +32,18 @@ constexpr int32_t MIDNIGHT = 1798675200;  // Thu 31 Dec 2026 00:00:00 UTC
 // The team numbers of the fixture's team table.
 enum Team { NUL = 0, YANK, RSOX, METS, CUBS, LA };
 
-using testsupport::newgame;
 using testsupport::setvalue;
+
+// newgame(sport, mon, day, year, seq): a game between teams 1 and 2, not started, no clock.
+inline game newgame(const char* sport, int mon, int day, int year, int seq) {
+  game g = testsupport::makegame(sport, testsupport::mkdate(mon, day, year), seq, 1, 2);
+  g.remain = -1;
+  return g;
+}
 
 class Pages : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
     at(12, 0, 0);
     table_ = std::make_unique<game[]>(sports::MAXGAMES);
     sports::games = table_.get();
@@ -61,14 +66,13 @@ class Pages : public ::testing::Test {
     sports::bzap();
   }
   void TearDown() override {
-    platform::cleartestclock();
     sports::games = nullptr;
     sports::gamecount = 0;
   }
 
   // at(hour, min, sec, hund): the clock stands at that time of 31 December 2026.
-  static void at(int hour, int min, int sec, int hund = 0) {
-    platform::settestclock(MIDNIGHT + hour * 3600 + min * 60 + sec, hund * 10000000L);
+  void at(int hour, int min, int sec, int hund = 0) {
+    clock_.set(MIDNIGHT + hour * 3600 + min * 60 + sec, hund * 10000000L);
   }
   static int32_t stamp(int hour, int min, int sec) {
     return MIDNIGHT + hour * 3600 + min * 60 + sec;
@@ -86,6 +90,7 @@ class Pages : public ::testing::Test {
   const testsupport::TempDir& dir() const { return dir_; }
 
  private:
+  testsupport::TestClock clock_;
   testsupport::TempDir dir_;
   testsupport::InDir in_{dir_.dir()};
   std::unique_ptr<game[]> table_;
