@@ -87,11 +87,11 @@ class Pages : public ::testing::Test {
   std::string read(const std::string& name) const { return dir_.read(name); }
   bool exists(const std::string& name) const { return dir_.exists(name); }
   void write(const std::string& name, const std::string& bytes) const { dir_.write(name, bytes); }
-  const testsupport::TempDir& dir() const { return dir_; }
+  const testsupport::Scratch& dir() const { return dir_; }
 
  private:
   testsupport::TestClock clock_;
-  testsupport::TempDir dir_;
+  testsupport::Scratch dir_;
   testsupport::InDir in_{dir_.dir()};
   std::unique_ptr<game[]> table_;
 };
