@@ -124,7 +124,7 @@ std::string rowof(const std::array<std::string, 4>& cols) {
 
 class Walk : public ::testing::Test {
  protected:
-  testsupport::TempDir dir;
+  testsupport::Scratch dir;
   testsupport::InDir in{dir.dir()};
   game g = gameof("AB");
   void SetUp() override {

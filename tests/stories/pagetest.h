@@ -53,7 +53,7 @@ class PageTest : public testing::Test {
     sports::c2str = sports::C2DEFAULT;
   }
 
-  testsupport::TempDir dir_;
+  testsupport::Scratch dir_;
   testsupport::InDir in_;
 };
 
