@@ -24,13 +24,13 @@
 #include "sports/stories/news.h"
 #include "sports/stories/weather.h"
 #include "tests/fuzz/fuzzutil.h"
+#include "tests/support/clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr size_t MAXSTORY = 1999;
-constexpr int64_t CLOCK = 860835933;  // 12 April 1997, 09:05:33 UTC
 
 // The slugs the first byte picks from; a byte past the list adds none.
 const char* const SLUGS[] = {
@@ -45,7 +45,7 @@ void setup() {
   done = true;
   if (chdir(fuzz::scratchdir().c_str()) != 0) fuzz::failsetup("chdir");
   fuzz::quietconsole();
-  platform::settestclock(CLOCK);
+  platform::settestclock(testsupport::APR12_0905);
 }
 
 bool digits(const std::string& s) {
