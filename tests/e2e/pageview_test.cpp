@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <algorithm>
@@ -273,6 +274,95 @@ TEST(Pageview, DemoBeepWritesThePreview) {
   std::vector<std::string> shown = names(screens(s.read("PREVIEW.HTM")));
   std::sort(shown.begin(), shown.end());
   EXPECT_EQ(shown, pagefiles(s));
+}
+
+// chromium(): the browser for the test in a real one: $CHROMIUM when set, else chromium on the
+// PATH; "" when there is none.
+std::string chromium() {
+  if (const char* set = std::getenv("CHROMIUM"); set && *set) return set;
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::string candidate = dirs.substr(start, end - start) + "/chromium";
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+// pagerrows(text): the rows a pager screen shows for a page file, each byte that is not printable
+// ASCII as its \xNN mark: the heading line in rows of 16, the other lines in rows of 20.
+std::vector<std::string> pagerrows(const std::string& text) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  for (int line = 0; start < text.size(); ++line) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    size_t width = line == 0 ? 16 : 20;
+    if (end == start) rows.emplace_back();
+    for (size_t at = start; at < end; at += width) {
+      std::string row;
+      for (unsigned char c : text.substr(at, std::min(width, end - at))) {
+        char mark[8];
+        std::snprintf(mark, sizeof mark, "\\x%02X", c);
+        row += c >= 32 && c <= 126 ? std::string(1, static_cast<char>(c)) : std::string(mark);
+      }
+      rows.push_back(row);
+    }
+    start = end + 1;
+  }
+  return rows;
+}
+
+// The preview of the demo's day, with a few pages of every kind beside the demo's own and a story
+// that carries a script, loaded in headless chromium: the document the browser built holds no
+// element that a page brought, and every screen shows the rows of its page file.
+TEST(PageviewBrowser, RendersTheDemoDaysScreens) {
+  std::string browser = chromium();
+  if (browser.empty()) {
+    GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it; or set CHROMIUM): "
+                    "the preview is not checked in a browser";
+  }
+  e2e::Scratch s;
+  ASSERT_EQ(demoday(s).code, 0);
+  s.write("BOX00.OUT", page({"TICKER 10:30 AM", "    ------------", "", "", "101 -Dall  24 Gian 17",
+                             "FINAL"}));
+  s.write("BOX01.OUT", page({"NFL PRO FOOTBALL", "CRIS-Open Curr", "", "", "101 -Dall -3 o44"}));
+  s.write("B_SCORE.OUT", page({"*SCORE BOARD*", "*NFL", "F  Dall24 Gian17"}));
+  s.write("B_NEWS.999", page({"Hockey", "  Brief #1000, 3:05PM"}) +
+                            "<script>document.title='owned'</script><img src=x onerror=alert(1)> "
+                            "Smith &amp; Jones \"tied\" at 1.\x07\xe9\n");
+  ASSERT_EQ(pageview(s, {}).code, 0);
+
+  e2e::Scratch profile;
+  e2e::Run r;
+  r.program = browser;
+  r.args = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+            "--user-data-dir=" + profile.dir()};
+  if (geteuid() == 0) r.args.push_back("--no-sandbox");
+  r.args.insert(r.args.end(), {"--dump-dom", "file://" + s.path("PREVIEW.HTM")});
+  r.dir = s.dir();
+  r.env = {{"HOME", profile.dir()}};
+  r.timeoutms = 90000;
+  e2e::Result dom = e2e::run(r);
+  ASSERT_FALSE(dom.timedout);
+  ASSERT_EQ(dom.code, 0) << dom.err;
+  ASSERT_NE(dom.out.find("<h1>Pager preview</h1>"), std::string::npos) << dom.out << dom.err;
+
+  for (const char* never : {"<script", "<img", "<title>owned"}) {
+    EXPECT_EQ(dom.out.find(never), std::string::npos) << never << "\n" << dom.out;
+  }
+  EXPECT_NE(dom.out.find("<title>Pager preview</title>"), std::string::npos);
+  std::vector<Screen> shown = screens(dom.out);
+  std::vector<std::string> want = pagefiles(s);
+  std::vector<std::string> got = names(shown);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, want);
+  for (const Screen& screen : shown) {
+    EXPECT_EQ(screen.rows, pagerrows(s.read(screen.name))) << screen.name;
+  }
 }
 
 }  // namespace

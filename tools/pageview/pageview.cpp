@@ -277,7 +277,7 @@ std::string preview(const std::string& dir, const std::vector<Page>& pages, int6
   h += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(REFRESHSECONDS) + "\">\n";
   h += "<title>Pager preview</title>\n<style>" + std::string(STYLE) + "</style>\n</head>\n<body>\n";
   h += "<h1>Pager preview</h1>\n";
-  h += "<p>" + escape(dir) + ": " + std::to_string(pages.size()) + " page files, shown at " +
+  h += "<p>" + std::to_string(pages.size()) + " page files in " + escape(dir) + ", shown at " +
        stamp(now) + ". This page reloads itself every " + std::to_string(REFRESHSECONDS) +
        " seconds.</p>\n";
 
