@@ -4,14 +4,14 @@
 // heading first); the preview is read back screen by screen, its markup taken off again, and
 // compared with the rows a pager shows: the heading in rows of 16 columns, every other line in
 // rows of 20, grouped by kind in page-number order.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -40,8 +40,12 @@ std::string untag(const std::string& html) {
       continue;
     }
     bool matched = false;
-    for (auto [entity, c] : {std::pair<const char*, char>{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'},
-                             {"&quot;", '"'}, {"&#39;", '\''}, {"&nbsp;", ' '}}) {
+    for (auto [entity, c] : {std::pair<const char*, char>{"&lt;", '<'},
+                             {"&gt;", '>'},
+                             {"&amp;", '&'},
+                             {"&quot;", '"'},
+                             {"&#39;", '\''},
+                             {"&nbsp;", ' '}}) {
       if (html.compare(i, std::strlen(entity), entity) == 0) {
         text += c;
         i += std::strlen(entity) - 1;
@@ -57,7 +61,8 @@ std::string untag(const std::string& html) {
 // screens(html): every screen of a preview (or of a browser's dump of it), in order.
 std::vector<Screen> screens(const std::string& html) {
   std::vector<Screen> all;
-  for (size_t at = html.find("<figure>"); at != std::string::npos; at = html.find("<figure>", at + 1)) {
+  for (size_t at = html.find("<figure>"); at != std::string::npos;
+       at = html.find("<figure>", at + 1)) {
     Screen s;
     size_t b = html.find("<b>", at) + 3;
     s.name = untag(html.substr(b, html.find("</b>", b) - b));
@@ -97,7 +102,8 @@ e2e::Result pageview(const e2e::Scratch& s, std::vector<std::string> args) {
 std::vector<std::string> pagefiles(const e2e::Scratch& s) {
   std::vector<std::string> pages;
   for (const std::string& n : s.list()) {
-    for (const char* prefix : {"BOX", "B_SCORE.", "B_FINALS.", "B_PBP.", "B_INJURY.", "B_NEWS.", "B_WEATH."}) {
+    for (const char* prefix :
+         {"BOX", "B_SCORE.", "B_FINALS.", "B_PBP.", "B_INJURY.", "B_NEWS.", "B_WEATH."}) {
       if (n.rfind(prefix, 0) == 0) pages.push_back(n);
     }
   }
@@ -146,7 +152,8 @@ TEST(Pageview, GroupsPagesByKindInNumberOrder) {
   s.write("B_INJURY.Z01", page({"AMERICAN LEAGUE", "   Monday Injuries"}));
   s.write("B_INJURY.Y02", page({"NATIONAL LEAGUE", "   Injuries #2"}));
   s.write("B_INJURY.Y01", page({"NATIONAL LEAGUE", "   Monday Injuries"}));
-  s.write("B_PBP.OUT", page({"BASEBALL", "     Play-By-Play", "*Yank-Bost (T3)", "Jones singled."}));
+  s.write("B_PBP.OUT",
+          page({"BASEBALL", "     Play-By-Play", "*Yank-Bost (T3)", "Jones singled."}));
   s.write("B_FINALS.001", page({"*FINALS*", "*MLB"}));
   s.write("B_FINALS.000", page({"*FINALS*", "*MLB"}));
   s.write("B_SCORE.OUT", page({"*SCORE BOARD*", "*MLB", "T3$Yank 2 Bost 1"}));
@@ -159,17 +166,18 @@ TEST(Pageview, GroupsPagesByKindInNumberOrder) {
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(r.out, BANNER + "Wrote PREVIEW.HTM, 17 pages\r\n");
   std::string html = s.read("PREVIEW.HTM");
-  EXPECT_EQ(names(screens(html)),
-            (std::vector<std::string>{"BOX00.OUT", "BOX01.OUT", "BOX02.OUT", "BOX20.OUT",
-                                      "BOX100.OUT", "BOX200.OUT", "B_SCORE.OUT", "B_FINALS.000",
-                                      "B_FINALS.001", "B_PBP.OUT", "B_INJURY.Y01", "B_INJURY.Y02",
-                                      "B_INJURY.Z01", "b_news.000", "B_NEWS.002", "B_NEWS.010",
-                                      "B_WEATH.A01"}));
+  EXPECT_EQ(
+      names(screens(html)),
+      (std::vector<std::string>{"BOX00.OUT", "BOX01.OUT", "BOX02.OUT", "BOX20.OUT", "BOX100.OUT",
+                                "BOX200.OUT", "B_SCORE.OUT", "B_FINALS.000", "B_FINALS.001",
+                                "B_PBP.OUT", "B_INJURY.Y01", "B_INJURY.Y02", "B_INJURY.Z01",
+                                "b_news.000", "B_NEWS.002", "B_NEWS.010", "B_WEATH.A01"}));
   // The ticker's two pages stand apart from the other box pages, and every kind has its heading.
   size_t at = 0;
-  for (const char* heading : {"<h2>Ticker</h2>", "<h2>Box pages</h2>", "<h2>Score board</h2>",
-                              "<h2>Finals board</h2>", "<h2>Play-by-play</h2>", "<h2>Injury pages</h2>",
-                              "<h2>News briefs</h2>", "<h2>Weather pages</h2>"}) {
+  for (const char* heading :
+       {"<h2>Ticker</h2>", "<h2>Box pages</h2>", "<h2>Score board</h2>", "<h2>Finals board</h2>",
+        "<h2>Play-by-play</h2>", "<h2>Injury pages</h2>", "<h2>News briefs</h2>",
+        "<h2>Weather pages</h2>"}) {
     size_t found = html.find(heading, at);
     ASSERT_NE(found, std::string::npos) << heading;
     at = found;
@@ -196,8 +204,8 @@ TEST(Pageview, ScreensWrapAtThePagerWidths) {
   EXPECT_EQ(all[0].name, "BOX05.OUT");
   EXPECT_TRUE(all[0].rows.empty());
   const Screen& news = all[1];
-  EXPECT_EQ(news.rows, (std::vector<std::string>{"HEADING OF TWENT", "Y 20", "  Brief #1, 3:05PM", "",
-                                                 std::string(20, 'x'), std::string(20, 'x'),
+  EXPECT_EQ(news.rows, (std::vector<std::string>{"HEADING OF TWENT", "Y 20", "  Brief #1, 3:05PM",
+                                                 "", std::string(20, 'x'), std::string(20, 'x'),
                                                  std::string(5, 'x'), "last line without LF"}));
   EXPECT_EQ(news.head, (std::vector<bool>{true, true, false, false, false, false, false, false}));
   EXPECT_NE(html.find("<b>B_NEWS.000</b><br>2026-05-14 10:30:05, 107 bytes"), std::string::npos);
@@ -216,7 +224,8 @@ TEST(Pageview, StoryTextCannotBecomeMarkup) {
   ASSERT_EQ(pageview(s, {}).code, 0);
   std::string html = s.read("PREVIEW.HTM");
   for (unsigned char c : html) ASSERT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << int(c);
-  for (const char* never : {"<script", "<img", "<b>\n", "src=x>", "href=\"http", "url(", "@import"}) {
+  for (const char* never :
+       {"<script", "<img", "<b>\n", "src=x>", "href=\"http", "url(", "@import"}) {
     EXPECT_EQ(html.find(never), std::string::npos) << never;
   }
   EXPECT_NE(html.find("&lt;script&gt;alert(1)&lt;/sc"), std::string::npos);
@@ -226,10 +235,9 @@ TEST(Pageview, StoryTextCannotBecomeMarkup) {
 
   std::vector<Screen> all = screens(html);
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[0].rows, (std::vector<std::string>{"Hockey", "  Brief #1, 3:05PM",
-                                                   "<script>alert(1)</sc", "ript>",
-                                                   "&amp; \"q\" 'a' <b>",
-                                                   "\\x07\\x1B[2J\\x0D\\x09\\x80\\xE9\\xFF"}));
+  EXPECT_EQ(all[0].rows, (std::vector<std::string>{
+                             "Hockey", "  Brief #1, 3:05PM", "<script>alert(1)</sc", "ript>",
+                             "&amp; \"q\" 'a' <b>", "\\x07\\x1B[2J\\x0D\\x09\\x80\\xE9\\xFF"}));
   EXPECT_EQ(all[1].rows, (std::vector<std::string>{"<img src=x>", "    Weather-2pm"}));
 }
 
@@ -321,13 +329,14 @@ std::vector<std::string> pagerrows(const std::string& text) {
 TEST(PageviewBrowser, RendersTheDemoDaysScreens) {
   std::string browser = chromium();
   if (browser.empty()) {
-    GTEST_SKIP() << "chromium is not installed (scripts/install-deps installs it; or set CHROMIUM): "
-                    "the preview is not checked in a browser";
+    GTEST_SKIP()
+        << "chromium is not installed (scripts/install-deps installs it; or set CHROMIUM): "
+           "the preview is not checked in a browser";
   }
   e2e::Scratch s;
   ASSERT_EQ(demoday(s).code, 0);
-  s.write("BOX00.OUT", page({"TICKER 10:30 AM", "    ------------", "", "", "101 -Dall  24 Gian 17",
-                             "FINAL"}));
+  s.write("BOX00.OUT",
+          page({"TICKER 10:30 AM", "    ------------", "", "", "101 -Dall  24 Gian 17", "FINAL"}));
   s.write("BOX01.OUT", page({"NFL PRO FOOTBALL", "CRIS-Open Curr", "", "", "101 -Dall -3 o44"}));
   s.write("B_SCORE.OUT", page({"*SCORE BOARD*", "*NFL", "F  Dall24 Gian17"}));
   s.write("B_NEWS.999", page({"Hockey", "  Brief #1000, 3:05PM"}) +
@@ -338,8 +347,13 @@ TEST(PageviewBrowser, RendersTheDemoDaysScreens) {
   e2e::Scratch profile;
   e2e::Run r;
   r.program = browser;
-  r.args = {"--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
+  r.args = {"--headless",
+            "--disable-gpu",
+            "--disable-quic",
+            "--no-first-run",
+            "--disable-background-networking",
+            "--disable-component-update",
+            "--disable-sync",
             "--user-data-dir=" + profile.dir()};
   if (geteuid() == 0) r.args.push_back("--no-sandbox");
   r.args.insert(r.args.end(), {"--dump-dom", "file://" + s.path("PREVIEW.HTM")});

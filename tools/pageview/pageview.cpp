@@ -55,20 +55,20 @@ struct KindInfo {
 };
 
 const KindInfo kindinfo[KINDS] = {
-    {"Ticker", "ticker"},        {"Box pages", "box"},         {"Score board", "score"},
-    {"Finals board", "finals"},  {"Play-by-play", "pbp"},      {"Injury pages", "injury"},
-    {"News briefs", "news"},     {"Weather pages", "weather"},
+    {"Ticker", "ticker"},       {"Box pages", "box"},         {"Score board", "score"},
+    {"Finals board", "finals"}, {"Play-by-play", "pbp"},      {"Injury pages", "injury"},
+    {"News briefs", "news"},    {"Weather pages", "weather"},
 };
 
 // One page file found in the directory.
 struct Page {
   Kind kind = BOXPAGE;
-  char letter = 0;     // the league or sport letter of an injury or weather page, else 0
-  long number = 0;     // the box or page number, 0 where a kind has none
-  std::string name;    // as it stands in the directory
+  char letter = 0;   // the league or sport letter of an injury or weather page, else 0
+  long number = 0;   // the box or page number, 0 where a kind has none
+  std::string name;  // as it stands in the directory
   int64_t mtime = 0;
   int64_t size = 0;
-  std::string text;    // the first MAXSHOWN bytes
+  std::string text;  // the first MAXSHOWN bytes
   bool readable = true;
 };
 
@@ -113,9 +113,11 @@ bool classify(const std::string& name, Page& page) {
     return digitsvalue(tail(7), page.number);
   }
   // B_INJURY.Y01, B_WEATH.A01: a letter, then the page number.
-  for (auto [prefix, kind] : {std::pair<const char*, Kind>{"B_INJURY.", INJURY}, {"B_WEATH.", WEATHER}}) {
+  for (auto [prefix, kind] :
+       {std::pair<const char*, Kind>{"B_INJURY.", INJURY}, {"B_WEATH.", WEATHER}}) {
     size_t len = std::strlen(prefix);
-    if (startswith(prefix) && n.size() > len + 1 && std::isalpha(static_cast<unsigned char>(n[len]))) {
+    if (startswith(prefix) && n.size() > len + 1 &&
+        std::isalpha(static_cast<unsigned char>(n[len]))) {
       page.kind = kind;
       page.letter = n[len];
       return digitsvalue(tail(len + 1), page.number);
@@ -190,11 +192,21 @@ std::string escape(const std::string& bytes) {
   std::string out;
   for (unsigned char c : bytes) {
     switch (c) {
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '&': out += "&amp;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
       default:
         if (c >= 32 && c <= 126) {
           out += static_cast<char>(c);
@@ -300,11 +312,14 @@ std::string preview(const std::string& dir, const std::vector<Page>& pages, int6
     }
     h += "<figure><figcaption><b>" + escape(p.name) + "</b><br>" + stamp(p.mtime) + ", " +
          std::to_string(p.size) + " bytes";
-    if (!p.readable) h += ", could not be read";
-    else if (p.size > static_cast<int64_t>(p.text.size())) h += ", the first " + std::to_string(p.text.size()) + " shown";
+    if (!p.readable)
+      h += ", could not be read";
+    else if (p.size > static_cast<int64_t>(p.text.size()))
+      h += ", the first " + std::to_string(p.text.size()) + " shown";
     h += "</figcaption>\n<pre>\n";  // the parser drops the line feed right after <pre>
     for (const Row& row : screenrows(p.text)) {
-      h += row.head ? "<span class=\"h\">" + escape(row.text) + "</span>\n" : escape(row.text) + "\n";
+      h += row.head ? "<span class=\"h\">" + escape(row.text) + "</span>\n"
+                    : escape(row.text) + "\n";
     }
     h += "</pre></figure>\n";
     if (i + 1 == pages.size() || pages[i + 1].kind != p.kind) h += "</div>\n</section>\n";
@@ -319,7 +334,9 @@ int run(int argc, char** argv) {
   platform::cputs(banner);
   bool help = argc > 3;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-?") || !std::strcmp(argv[i], "/?")) help = true;
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-?") ||
+        !std::strcmp(argv[i], "/?"))
+      help = true;
   }
   if (help) {
     platform::cputs(usage);
@@ -338,7 +355,8 @@ int run(int argc, char** argv) {
     platform::cputs("Can't write " + consolename(outfile) + "\r\n");
     return 3;
   }
-  platform::cputs("Wrote " + consolename(outfile) + ", " + std::to_string(pages.size()) + " pages\r\n");
+  platform::cputs("Wrote " + consolename(outfile) + ", " + std::to_string(pages.size()) +
+                  " pages\r\n");
   return 0;
 }
 
