@@ -22,25 +22,14 @@ namespace sports {
 namespace {
 
 using testsupport::mkdate;
+using testsupport::settext;
+using testsupport::setvalue;
 
 constexpr int64_t NOW = 860835933;  // 1997-04-12 09:05:33 UTC
-
-// setvalue(l, text, when): a line value as the odds reader stores it, NUL-padded to 8.
-void setvalue(line& l, const char* text, int32_t when = static_cast<int32_t>(NOW - 7200)) {
-  std::memset(l.value, 0, sizeof l.value);
-  std::memcpy(l.value, text, strnlen(text, sizeof l.value));
-  l.flag = 42;
-  l.when = when;
-}
 
 void setside(linepair& p, const char* visit, const char* home) {
   setvalue(p.visitline, visit);
   setvalue(p.homeline, home);
-}
-
-void settext(char* field, size_t width, const char* text) {
-  std::memset(field, 0, width);
-  std::memcpy(field, text, strnlen(text, width));
 }
 
 game mkgame(const char* sport, int seq = 123, int status = 0) {
@@ -55,7 +44,7 @@ game mkgame(const char* sport, int seq = 123, int status = 0) {
   g.status = static_cast<int16_t>(status);
   g.remain = -1;
   g.seq = static_cast<int16_t>(seq);
-  settext(g.time, sizeof g.time, " 7:05");
+  settext(g.time, " 7:05");
   setside(g.lines[CRIS], "-3", "41");
   setside(g.openline, "-2", "40");
   setside(g.lines[PINN], "-3.5", "41.5");
@@ -130,8 +119,8 @@ TEST_F(LinesTest, NotStartedEntries) {
        "123  -Dall-1.5+12\n7:05  NYGi41\n"},
       {"putaaline", putaaline,
        with(mkgame("AA"), [](game& g) {
-         settext(g.visitpitch, 16, "Maddux");
-         settext(g.homepitch, 16, "Clemens");
+         settext(g.visitpitch, "Maddux");
+         settext(g.homepitch, "Clemens");
        }),
        "123  -Dall   -2   -3\n7:05  NYGi   40   41\nMaddux\nClemens\n"},
   });
@@ -156,7 +145,7 @@ TEST_F(LinesTest, ComingEntries) {
        with(mkgame("AE"), [](game& g) { g.openvisitlineset = g.openhomelineset = 0; }),
        "123 -Dall -3\n7:05 NYGi 41\n"},
       {"putfuturebbline, 24-hour start time", putfuturebbline,
-       with(mkgame("AC"), [](game& g) { settext(g.time, 5, "19:30"); }),
+       with(mkgame("AC"), [](game& g) { settext(g.time, "19:30"); }),
        "123 -Dall -2   -3\n1930 NYGi 40   41\n"},
       {"putfutureadline", putfutureadline, mkgame("AD"), "123 -Dall -2   -3\n7:05 NYGi 40   41\n"},
   });
@@ -214,8 +203,8 @@ TEST_F(LinesTest, InProgressEntries) {
       {"putaagame", putaagame,
        with(live("AA", 123, 5, -1), [](game& g) {
          g.visitscore = 3, g.homescore = 1;
-         settext(g.visitpitch, 16, "Maddux");
-         settext(g.homepitch, 16, "Clemens");
+         settext(g.visitpitch, "Maddux");
+         settext(g.homepitch, "Clemens");
        }),
        "123-Dall3 -2     -3\nT3  NYGi1 40     41\nMaddux\nClemens\n"},
       {"scores print as 16 bits unsigned", putgame,
@@ -246,11 +235,11 @@ TEST_F(LinesTest, BaseballPitchers) {
     game g = mkgame("AA", 123, 99);
     g.visitscore = 3, g.homescore = 1;
     g.confirmed = static_cast<int16_t>(confirmed);
-    settext(g.visitpitch, 16, visit);
-    settext(g.homepitch, 16, home);
-    settext(g.visitcpitch, 16, "Glavine");
-    settext(g.homecpitch, 16, "Wells");
-    settext(g.comment, 20, "Rain delay");
+    settext(g.visitpitch, visit);
+    settext(g.homepitch, home);
+    settext(g.visitcpitch, "Glavine");
+    settext(g.homecpitch, "Wells");
+    settext(g.comment, "Rain delay");
     return g;
   };
   const char* score = "123-Dall3   -3\nFNL NYGi1   41\n";
@@ -258,12 +247,12 @@ TEST_F(LinesTest, BaseballPitchers) {
       {"starters, none known", putaaline, mkgame("AA"),
        "123  -Dall   -2   -3\n7:05  NYGi   40   41\n\n\n"},
       {"starters, one known", putaagame,
-       with(mkgame("AA", 123, 5), [](game& g) { settext(g.visitpitch, 16, "Maddux"); }),
+       with(mkgame("AA", 123, 5), [](game& g) { settext(g.visitpitch, "Maddux"); }),
        "123-Dall21-2     -3\nT3  NYGi1740     41\n\n\n"},
       {"starters, full names read to 16", putpitchers,
        with(mkgame("AA"), [](game& g) {
-         settext(g.visitpitch, 16, "ABCDEFGHIJKLMNOP");
-         settext(g.homepitch, 16, "QRSTUVWXYZabcdef");
+         settext(g.visitpitch, "ABCDEFGHIJKLMNOP");
+         settext(g.homepitch, "QRSTUVWXYZabcdef");
        }),
        "ABCDEFGHIJKLMNOP\nQRSTUVWXYZabcdef\n"},
       {"final, confirmed", putaafgame, final(1, "Maddux", "Clemens"),
@@ -333,21 +322,32 @@ TEST_F(LinesTest, DispatchersPickTheFormatterBySportAndState) {
   };
   for (const Pick& p : picks) {
     game g = mkgame(p.sport, 123, p.status);
-    settext(g.visitpitch, 16, "Maddux");
-    settext(g.homepitch, 16, "Clemens");
+    settext(g.visitpitch, "Maddux");
+    settext(g.homepitch, "Clemens");
     std::string want = entry(p.put, g);
     EXPECT_EQ(entry(p.dispatch, g), want) << p.sport << " " << p.status;
   }
 }
 
 TEST_F(LinesTest, UnknownTeamsAreSkippedOnlyOnTickerFinalsAndTodaysPages) {
-  for (auto side : {&game::visitteam, &game::hometeam}) {
+  struct Case {
+    int16_t game::*side;
+    const char* future;
+    const char* supp;
+  };
+  const Case cases[] = {
+      {&game::visitteam, "123 Sa-NUL -2   -3\n7:05   NYG 40   41\n",
+       "NUL  -3.5   -3   -4\nNYG  41.5   42 40.5\n"},
+      {&game::hometeam, "123 Sa-Dal -2   -3\n7:05   NUL 40   41\n",
+       "Dal  -3.5   -3   -4\nNUL  41.5   42 40.5\n"},
+  };
+  for (const Case& c : cases) {
     game g = mkgame("AB");
-    g.*side = 0;
+    g.*c.side = 0;
     EXPECT_EQ(entry(printline, g), "");
     EXPECT_EQ(entry(printnoscoreline, g), "");
-    EXPECT_NE(entry(printfutureline, g).find("NUL"), std::string::npos);
-    EXPECT_NE(entry(printsupp, g).find("NUL"), std::string::npos);
+    EXPECT_EQ(entry(printfutureline, g), c.future);
+    EXPECT_EQ(entry(printsupp, g), c.supp);
   }
   // A team number outside the table shows as the unknown team.
   game g = mkgame("AC");
