@@ -39,6 +39,8 @@ TEST(Help, EveryProgramAnswersHelpAsItsHelpScreen) {
       {"ROWCYCLE", {}, {"--help"}},
       {"ARCHPICK", {}, {"--help"}},
       {"CLOCKHIT", {}, {"--help"}},
+      {"PAGEPACK", {"-?"}, {"--help"}},
+      {"PAGEPACK", {"-T", "-?"}, {"-T", "--help"}},
       {"PAGEVIEW", {"a", "b", "c"}, {"--help"}},
       {"PAGEVIEW", {"a", "b", "c"}, {"-?"}},
   };
