@@ -337,8 +337,8 @@ std::string chromium() {
   return "";
 }
 
-// The preview of the demo's day, with a few pages of every kind beside the demo's own and a story
-// that carries a script, loaded in headless chromium: the document the browser built holds no
+// The preview of the demo's day, with stand-ins for the pages it has not written and a story that
+// carries a script, loaded in headless chromium: the document the browser built holds no
 // element that a page brought, and every screen shows the rows of its page file.
 TEST(PageviewBrowser, RendersTheDemoDaysScreens) {
   std::string browser = chromium();
@@ -349,10 +349,16 @@ TEST(PageviewBrowser, RendersTheDemoDaysScreens) {
   }
   e2e::Scratch s;
   ASSERT_EQ(demoday(s).code, 0);
-  s.write("BOX00.OUT",
-          page({"TICKER 10:30 AM", "    ------------", "", "", "101 -Dall  24 Gian 17", "FINAL"}));
-  s.write("BOX01.OUT", page({"NFL PRO FOOTBALL", "CRIS-Open Curr", "", "", "101 -Dall -3 o44"}));
-  s.write("B_SCORE.OUT", page({"*SCORE BOARD*", "*NFL", "F  Dall24 Gian17"}));
+  // Pages the demo's day has not written (yet) stand in for it; its own are kept.
+  const std::pair<const char*, std::string> standins[] = {
+      {"BOX00.OUT",
+       page({"TICKER 10:30 AM", "    ------------", "", "", "101 -Dall  24 Gian 17", "FINAL"})},
+      {"BOX01.OUT", page({"NFL PRO FOOTBALL", "CRIS-Open Curr", "", "", "101 -Dall -3 o44"})},
+      {"B_SCORE.OUT", page({"*SCORE BOARD*", "*NFL", "F  Dall24 Gian17"})},
+  };
+  for (const auto& [name, text] : standins) {
+    if (!s.exists(name)) s.write(name, text);
+  }
   s.write("B_NEWS.999", page({"Hockey", "  Brief #1000, 3:05PM"}) +
                             "<script>document.title='owned'</script><img src=x onerror=alert(1)> "
                             "Smith &amp; Jones \"tied\" at 1.\x07\xe9\n");
