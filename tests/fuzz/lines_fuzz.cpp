@@ -25,7 +25,7 @@
 #include "sports/pages/buffer.h"
 #include "sports/pages/lines.h"
 #include "tests/fuzz/fuzzutil.h"
-#include "tests/fuzz/teamtable.h"
+#include "tests/support/teams.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  fuzz::setteams();
+  testsupport::setteams();
 
   const size_t count = std::min<size_t>(size / sizeof(game), sports::MAXLINES);
   std::vector<std::unique_ptr<game>> records;

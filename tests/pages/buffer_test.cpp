@@ -18,7 +18,7 @@ namespace sports {
 namespace {
 
 using testsupport::InDir;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
 class BufferTest : public testing::Test {
  protected:
@@ -38,7 +38,7 @@ class BufferTest : public testing::Test {
   }
   static std::string page() { return std::string(beepbuff); }
 
-  TempDir scratch_;
+  Scratch scratch_;
   InDir in_{scratch_.dir()};
 };
 
