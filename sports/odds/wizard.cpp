@@ -211,7 +211,7 @@ void readwizardrow(const char* s) {
     return;  // the lines stay as they were at the start
   }
 
-  // A team once known is never replaced from the file; 995 is a placeholder, not a team.
+  // A team once known is never replaced from the file; team numbers 0 and 995 count as unknown.
   char* pitch;
   if (visiting) {
     if (f->visitteam == NOTEAM || f->visitteam == PLACEHOLDERTEAM)
