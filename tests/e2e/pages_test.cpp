@@ -198,7 +198,8 @@ TEST(SportsPages, OneBeepWritesEveryPageOfTheTable) {
   site.s.write("BOX12.OUT", "earlier\n");
   e2e::Result r = site.beep("2026-12-31 14:05:00");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(contains(r.out, "reading WIZARD file...\r\nDumping NOSCORETODAYGAMES.\r\n"
+  EXPECT_TRUE(contains(r.out, "reading WIZARD file...\r\nopening wizard WIZARD.ALL...error opening wizard file.\r\n"
+                              "Dumping NOSCORETODAYGAMES.\r\n"
                               "Dumping FUTUREGAMES.\r\n\n\rSPORTS by Pager Co.\n\r"));
   std::map<std::string, std::string> expected = {
       // The games with news, by sport code, then date, state and rotation number; the game of
