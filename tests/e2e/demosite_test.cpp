@@ -211,4 +211,37 @@ TEST(DemoSite, ScoreStoriesMakeTheirGames) {
   EXPECT_NE(s.read("LOG.LOG").find("BC-AJF;CFL-FINAL +TML:PRH*02403199\r"), std::string::npos);
 }
 
+// The first beep writes the lists of the odds card's games, in the order of the schedule; with
+// no news yet and no game in play there is no ticker page and no board.
+TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "B"}, {300, "Q"}};
+  r.faketime = kClock;
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  std::vector<std::string> headings;
+  for (const std::string& name : s.list()) {
+    if (name.rfind("BOX", 0) != 0 && name.rfind("B_", 0) != 0) continue;
+    std::vector<std::string> lines = splitlines(s.read(name));
+    headings.push_back(name + " " + (lines.size() > 1 ? lines[0] + "|" + lines[1] : ""));
+  }
+  // Before 11:00 the finals lists would come after the NHL, but the card has no final game.
+  EXPECT_EQ(headings, (std::vector<std::string>{
+                          "BOX01.OUT NFL PRO FOOTBALL|CRIS-Open Curr",
+                          "BOX02.OUT COLLEGE FOOTBALL|CRIS-Open Cur Pinn",
+                          "BOX03.OUT   NBA BASKETBALL|CRIS-Open Curr",
+                          "BOX04.OUT  COLL BASKETBALL|CRIS-Open Curr",
+                          "BOX05.OUT NATIONAL LEAGUE|Today's Open CRIS",
+                          "BOX06.OUT AMERICAN LEAGUE|Today's Open CRIS",
+                          "BOX07.OUT    N.H.L. HOCKEY|CRIS-Open Current",
+                          "BOX08.OUT NATIONAL LEAGUE|Future Games-Stardst",
+                          "BOX09.OUT AMERICAN LEAGUE|Future Games-Stardst",
+                      }));
+}
+
 }  // namespace
