@@ -168,7 +168,13 @@ bool DirSearch::next(FindEntry& out) {
     std::string n(name);
     if (!wildmatch(mask_, n)) continue;
     struct stat st;
-    if (fstatat(dirfd(d), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(dirfd(d), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+      bool link = type == DT_LNK || (type == DT_UNKNOWN &&
+                                     fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                     S_ISLNK(st.st_mode));
+      if (link) links_.push_back(std::move(n));
+      continue;
+    }
     std::string path = joinpath(dirname_, n);
     out.attrib = attribof(path, n, st);
     out.size = st.st_size;
@@ -246,6 +252,11 @@ bool makedir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 bool isdirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isfile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool samefile(const std::string& a, const std::string& b) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -46,11 +47,17 @@ class DirSearch {
   // Fills `out` with the next matching entry and returns true; false when there are no more.
   bool next(FindEntry& out);
 
+  // links(): the names of the mask passed over so far because they are symbolic links to no
+  // regular file (dangling, or to a directory or FIFO). Their targets can become files without
+  // any change to this directory, so a caller that keeps a list may want to look at them again.
+  const std::vector<std::string>& links() const { return links_; }
+
  private:
   void open(const std::string& dir, const std::string& mask);
   void* dir_ = nullptr;  // DIR*
   std::string dirname_;
   std::string mask_;
+  std::vector<std::string> links_;
 };
 
 // splitpath(path, dir, name): the directory part ("." when there is none, "/" for the root) and
@@ -83,6 +90,10 @@ bool makedir(const std::string& path);
 
 // isdirectory(path): true if path names a directory.
 bool isdirectory(const std::string& path);
+
+// isfile(path): true if path names a regular file, symbolic links followed: what a directory
+// search would return.
+bool isfile(const std::string& path);
 
 // samefile(a, b): true if both paths, their names resolved without regard to case, name one and
 // the same existing file (hard links included); false otherwise or when either is missing.
