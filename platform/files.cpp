@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -406,6 +407,20 @@ bool File::open(const std::string& path, Mode mode, bool text) {
     return false;
   }
   return true;
+}
+
+bool File::beingwritten() const {
+  if (!fp_) return false;
+  int fd = fileno(fp_);
+  // A writer that opens the file while the lease is held breaks it, and the kernel signals the
+  // holder: SIGIO by default, which would end the program. SIGURG is ignored unless handled, and
+  // nothing here handles it. The lease is given back at once, so the writer is not held up.
+  if (fcntl(fd, F_SETSIG, SIGURG) != 0) return false;
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+    return false;
+  }
+  return errno == EAGAIN;
 }
 
 bool File::failed() const { return fp_ && (failed_ || std::ferror(fp_)); }

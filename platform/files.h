@@ -149,6 +149,12 @@ class File {
   // printf-style output of the system's formats; returns false on error.
   bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
+  // beingwritten(): true when a file opened for Read is open for writing elsewhere at this moment
+  // (a receiver still writing it), as far as the kernel can tell: it refuses a read lease then.
+  // False when it is not, and where the lease cannot be had for other reasons (another user's
+  // file, a file system without leases): the file is then taken for whole.
+  bool beingwritten() const;
+
   // failed(): true when a read or a write on the open file has failed since it was opened. A read
   // error ends read, getc and gets just as the end of the file does; this tells the two apart.
   // False when no file is open.

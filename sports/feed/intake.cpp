@@ -172,6 +172,13 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
       continue;
     }
 
+    // A story the receiver is still writing is left for a later turn: taken now, half of it
+    // would be processed and deleted. The files behind it are taken meanwhile.
+    if (f.beingwritten()) {
+      ++it;
+      continue;
+    }
+
     // The first message waits until the file is open, so a file that cannot be opened, tried
     // again on every turn, does not fill the console; the rest follow the steps as they happen.
     platform::cprintf("opening  %s....", platform::escapename(file).c_str());

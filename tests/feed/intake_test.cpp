@@ -327,6 +327,22 @@ TEST_F(IntakeTest, ALinkIsTakenOnceItsTargetIsAFile) {
   EXPECT_EQ(story, "D");
 }
 
+// A story still open for writing is half written: it waits until the receiver has closed it, and
+// the files behind it are taken meanwhile.
+TEST_F(IntakeTest, AStoryStillBeingWrittenWaitsForItsEnd) {
+  int fd = open("feed/A.TSN", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "first half, ", 12), 12);
+  put("B.TSN", "B");
+  EXPECT_EQ(take(), "B");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_TRUE(here("A.TSN"));
+  ASSERT_EQ(write(fd, "second half", 11), 11);
+  ASSERT_EQ(close(fd), 0);
+  EXPECT_EQ(take(), "first half, second half");
+  EXPECT_FALSE(here("A.TSN"));
+}
+
 TEST_F(IntakeTest, AFeedDirectoryMovedAndMadeAnewIsFollowed) {
   put("A.TSN", "A");
   put("B.TSN", "B");
