@@ -23,12 +23,14 @@
 
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
+#include "tests/support/capture.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using testsupport::capturestdout;
 using testsupport::slurp;
 using testsupport::spit;
 
@@ -96,7 +98,7 @@ class IntakeTest : public testing::Test {
   }
 
   // The scratch directory goes after TearDown has taken back root's identity.
-  testsupport::TempDir scratch_;
+  testsupport::Scratch scratch_;
   testsupport::InDir in_{scratch_.dir()};
   bool dropped_ = false;
   char buffer_[sports::INBUFFERSIZE];
@@ -107,9 +109,7 @@ TEST_F(IntakeTest, OneStoryPerCallInNameOrderEachDeleted) {
   put("a.tsn", "newer");  // DOS showed it as A.TSN, before B.TSN
   put("C.TSN", "third");
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "newer");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "newer"); }),
             "opening  feed/a.tsn....reading...closing...deleting...done.\r\n");
   EXPECT_FALSE(here("a.tsn"));
   EXPECT_TRUE(here("B.TSN"));
@@ -119,9 +119,7 @@ TEST_F(IntakeTest, OneStoryPerCallInNameOrderEachDeleted) {
   EXPECT_EQ(take(), "third");
   EXPECT_FALSE(here("C.TSN"));
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "(none)");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "(none)"); }), "");
   EXPECT_EQ(std::string(buffer_), "third");  // no story leaves the buffer as it was
   EXPECT_FALSE(fs::exists("ERRORS.LOG"));
 }
@@ -368,9 +366,7 @@ TEST_F(IntakeTest, AFileThatCannotBeOpenedDoesNotHoldUpTheOthers) {
   put("C.TSN", "C");
   ASSERT_EQ(chmod("feed/A.TSN", 0), 0);
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "B");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "B"); }),
             "opening  feed/B.TSN....reading...closing...deleting...done.\r\n");
   EXPECT_EQ(take(), "C");
   EXPECT_EQ(take(), "(none)");
@@ -392,9 +388,7 @@ TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
   put("B.TSN", "B");
   ASSERT_EQ(chmod("feed", 0555), 0);
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "A");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "A"); }),
             "opening  feed/A.TSN....reading...closing...deleting...done.\r\n");
   EXPECT_EQ(take(), "B");
   EXPECT_EQ(take(), "(none)");
@@ -427,17 +421,17 @@ TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
 }
 
 TEST_F(IntakeTest, ProcessedDirectoryIsMadeOnce) {
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(sports::createProcessedDir("feed"));
-  EXPECT_FALSE(sports::createProcessedDir("feed"));  // there already: no error
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  std::string out = capturestdout([] {
+    EXPECT_TRUE(sports::createProcessedDir("feed"));
+    EXPECT_FALSE(sports::createProcessedDir("feed"));  // there already: no error
+  });
+  EXPECT_EQ(out,
             "Creating feed/DONE....\r\nCreating feed/DONE....\r\n");
   EXPECT_TRUE(fs::is_directory("feed/DONE"));
   EXPECT_TRUE(fs::is_empty("feed/DONE"));
 
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(sports::createProcessedDir("nosuchdir"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating nosuchdir/DONE....\r\n");
+  EXPECT_EQ(capturestdout([] { EXPECT_FALSE(sports::createProcessedDir("nosuchdir")); }),
+            "Creating nosuchdir/DONE....\r\n");
   EXPECT_FALSE(fs::exists("nosuchdir"));
   EXPECT_FALSE(fs::exists("ERRORS.LOG"));
 }

@@ -16,13 +16,13 @@
 
 using namespace platform;
 using testsupport::InDir;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
 namespace {
 
 // The files every DEL case starts from. The test works in outer/work; outer holds a file that
 // no DEL run in work may touch.
-void makedelfixture(const TempDir& t) {
+void makedelfixture(const Scratch& t) {
   for (const char* n : {"work/a.TXT", "work/b.txt", "work/keep.dat", "work/.hid.TXT",
                         "work/sub/s.TXT", "work/ro.TXT", "o.TXT", "work/x"}) {
     t.write(n, "data");
@@ -31,7 +31,7 @@ void makedelfixture(const TempDir& t) {
   ASSERT_EQ(symlink("../o.TXT", t.path("work/link.TXT").c_str()), 0);
 }
 
-std::set<std::string> remaining(const TempDir& t) {
+std::set<std::string> remaining(const Scratch& t) {
   std::set<std::string> names;
   for (const auto& n : t.list(".")) names.insert(n);
   for (const auto& n : t.list("work")) names.insert("work/" + n);
@@ -74,7 +74,7 @@ TEST(Delfiles, MasksDeleteOnlyMatchingFilesOfTheCurrentDirectory) {
       {"   ", all},
   };
   for (const auto& c : cases) {
-    TempDir t;
+    Scratch t;
     makedelfixture(t);
     InDir in(t.path("work"));
     runcommand("DEL " + c.mask);
@@ -84,7 +84,7 @@ TEST(Delfiles, MasksDeleteOnlyMatchingFilesOfTheCurrentDirectory) {
 }
 
 TEST(Delfiles, CountsWhatItDeletes) {
-  TempDir t;
+  Scratch t;
   t.write("B_INJURY.A01", "");
   t.write("B_INJURY.A02", "");
   t.write("B_INJURY.B01", "");
@@ -106,7 +106,7 @@ class RunCommand : public ::testing::Test {
              "cat > stdin.txt\n"
              "exit 3\n");
   }
-  TempDir t_;
+  Scratch t_;
 };
 
 TEST_F(RunCommand, RunsABatchFileWithItsWords) {

@@ -18,7 +18,7 @@
 
 using namespace platform;
 using testsupport::InDir;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
 namespace {
 
@@ -43,7 +43,7 @@ bool archivebit(const std::string& path) {
 }
 
 // True when the scratch file system keeps user extended attributes.
-bool xattrsupported(const TempDir& t) {
+bool xattrsupported(const Scratch& t) {
   t.write("probe", "");
   return setxattr(t.path("probe").c_str(), "user.probe", "1", 1, 0) == 0;
 }
@@ -101,7 +101,7 @@ TEST(Splitpath, Table) {
 }
 
 TEST(DirSearch, ReturnsOnlyRegularVisibleFilesMatchingWithoutCase) {
-  TempDir t;
+  Scratch t;
   t.write("A.TSN", "12345");
   t.write("b.tsn", "");
   t.write("C.TXT", "");
@@ -129,7 +129,7 @@ TEST(DirSearch, ReturnsOnlyRegularVisibleFilesMatchingWithoutCase) {
 }
 
 TEST(DirSearch, ReportsSizeAndAttributeBits) {
-  TempDir t;
+  Scratch t;
   t.write("RO.DAT", "abc");
   t.write("RW.DAT", "");
   ASSERT_EQ(chmod(t.path("RO.DAT").c_str(), 0444), 0);
@@ -158,7 +158,7 @@ TEST(DirSearch, ReportsSizeAndAttributeBits) {
 }
 
 TEST(Resolvename, FindsNamesWithoutCase) {
-  TempDir t;
+  Scratch t;
   t.write("WIZARD.ALL", "odds");
   t.write("sub/Teams.Dat", "teams");
   t.write("x", "lower");
@@ -193,7 +193,7 @@ TEST(Resolvename, FindsNamesWithoutCase) {
 }
 
 TEST(ArchiveMark, FollowsTheFilesLife) {
-  TempDir t;
+  Scratch t;
   if (!xattrsupported(t)) GTEST_SKIP() << "no user extended attributes on " << t.dir();
   std::string p = t.path("STORY.TXT");
   t.write("STORY.TXT", "first");
@@ -235,7 +235,7 @@ TEST(ArchiveMark, FollowsTheFilesLife) {
 }
 
 TEST(ArchiveMark, WorksOnReadOnlyFilesAndNamesWithoutCase) {
-  TempDir t;
+  Scratch t;
   if (!xattrsupported(t)) GTEST_SKIP() << "no user extended attributes on " << t.dir();
   t.write("PAGE.001", "x");
   ASSERT_EQ(chmod(t.path("PAGE.001").c_str(), 0444), 0);
@@ -254,7 +254,7 @@ TEST(ArchiveMark, WorksOnReadOnlyFilesAndNamesWithoutCase) {
 }
 
 TEST(File, TextModeTranslatesLineEnds) {
-  TempDir t;
+  Scratch t;
   std::string p = t.path("t.txt");
   File f;
   ASSERT_TRUE(f.open(p, File::Write, true));
@@ -279,7 +279,7 @@ TEST(File, TextModeTranslatesLineEnds) {
 }
 
 TEST(File, BinaryModeKeepsEveryByte) {
-  TempDir t;
+  Scratch t;
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
   all += "\r\n\n\r";
@@ -301,7 +301,7 @@ TEST(File, BinaryModeKeepsEveryByte) {
 }
 
 TEST(File, GetsReadsLinesLikeFgets) {
-  TempDir t;
+  Scratch t;
   t.write("l.txt", "line1\r\nline2\rX\nabcdef\nlast");
   File f;
   ASSERT_TRUE(f.open(t.path("l.txt"), File::Read, true));
@@ -323,7 +323,7 @@ TEST(File, GetsReadsLinesLikeFgets) {
 }
 
 TEST(File, ReportsFailures) {
-  TempDir t;
+  Scratch t;
   File f;
   EXPECT_FALSE(f.open(t.path("missing"), File::Read, true));
   EXPECT_FALSE(f.open(t.path("missing"), File::ReadWrite, false));
@@ -384,7 +384,7 @@ TEST(File, ReportsFailures) {
 TEST(File, OpeningNeverWaits) {
   // Each of these opens would wait without end if it were made the plain way; the alarm ends a
   // test that hangs.
-  TempDir t;
+  Scratch t;
   ASSERT_EQ(mkfifo(t.path("fifo").c_str(), 0600), 0);
   symlink(t.path("fifo").c_str(), t.path("LINK.TSN").c_str());
   alarm(10);
@@ -414,7 +414,7 @@ TEST(File, OpeningNeverWaits) {
 }
 
 TEST(Replacefile, ReplacesWholeAndLeavesNothingBehind) {
-  TempDir t;
+  Scratch t;
   t.write("DEBUG.DAT", "old contents");
   ASSERT_EQ(chmod(t.path("DEBUG.DAT").c_str(), 0640), 0);
   std::string data(100000, 'n');
@@ -431,7 +431,7 @@ TEST(Replacefile, ReplacesWholeAndLeavesNothingBehind) {
 }
 
 TEST(Replacefile, FailureKeepsTheOldFile) {
-  TempDir t;
+  Scratch t;
   t.write("BUSY/inside", "keep");  // a directory stands where the file would go
   EXPECT_FALSE(replacefile(t.path("BUSY"), "data", 4));
   EXPECT_EQ(t.read("BUSY/inside"), "keep");
@@ -442,7 +442,7 @@ TEST(Replacefile, FailureKeepsTheOldFile) {
 }
 
 TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
-  TempDir t;
+  Scratch t;
   for (const char* name : {".debug.dat.Ab3xZ9", ".DEBUG.DAT.000000", "debug.dat", ".debug.dat.toolong",
                            ".debug.dat.short", ".other.dat.Ab3xZ9", ".debug.dat.Ab3xZ9x"}) {
     t.write(name, "x");
@@ -456,7 +456,7 @@ TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
 }
 
 TEST(Directories, MakeAndTest) {
-  TempDir t;
+  Scratch t;
   EXPECT_TRUE(makedir(t.path("DONE")));
   EXPECT_FALSE(makedir(t.path("DONE")));
   EXPECT_TRUE(isdirectory(t.path("DONE")));
@@ -466,7 +466,7 @@ TEST(Directories, MakeAndTest) {
 }
 
 TEST(Samefile, SeesOneFileUnderTwoNames) {
-  TempDir t;
+  Scratch t;
   t.write("A.TXT", "a");
   t.write("B.TXT", "a");
   ASSERT_EQ(link(t.path("A.TXT").c_str(), t.path("HARD.TXT").c_str()), 0);

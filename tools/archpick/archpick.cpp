@@ -122,7 +122,7 @@ Copy copyfile(const std::string& from, const std::string& dest, const std::strin
   return out.close() && ok ? Copy::Done : Copy::Failed;
 }
 
-// The help screen, shown for any other number of arguments than two.
+// The help screen, shown for any other number of arguments than two and for "--help".
 const char* const usage =
     "Usage:  ARCHPICK filemask dest\n\r"
     "Where:  filemask tells what files to match (*.BAK, BOX01.*)\n\r"
@@ -141,7 +141,7 @@ const char* const usage =
 // file is left due). A batch file's IF ERRORLEVEL 1 takes each of 1, 2 and 3 as "nothing sent".
 int main(int argc, char** argv) {
   platform::cputs(banner);
-  if (argc != 3) {
+  if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(usage);
     return 1;
   }

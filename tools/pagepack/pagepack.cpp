@@ -97,18 +97,20 @@ void dohelp() {
       "           i... is the 10 digit ID code, left justified, speace padded\r\n");
 }
 
-}  // namespace pagepack
+// What the command line asks for.
+struct Request {
+  std::string infile;
+  std::string outfile;
+  std::string header;
+  std::string block;
+  bool hasblock = false;
+};
 
-// main(): PAGEPACK [-?] [-T] [-D] infile outfile header [block]
-//
-// Exit codes: 0 the packet is written; 1 help shown or an unknown switch; 2 the input file cannot
-// be opened or read; 3 too few arguments, or the output file cannot be created (the input file
-// itself included) or written.
-int main(int argc, char** argv) {
-  using namespace pagepack;
-
-  platform::cputs("PAGEPACK version 1.1\r\n");
-
+// readargs(argc, argv, req): reads the switches (setting transflag and debugflag, each with its
+// console line) and then the file names, header and block into req. Returns -1 when a packet is
+// to be built, else the exit code of a run that ends here: 1 after the help screen (-?) or an
+// unknown switch, 3 when fewer than three arguments follow the switches.
+int readargs(int argc, char** argv, Request& req) {
   // Switches are the leading arguments that begin with "-", told apart by their second character
   // alone; the first argument that does not begin with "-" ends them.
   int i = 1;
@@ -144,40 +146,31 @@ int main(int argc, char** argv) {
     dohelp();
     return 3;
   }
-  const std::string infile = argv[i];
-  const std::string outfile = argv[i + 1];
-  const std::string header = argv[i + 2];
-  const bool hasblock = argc - i >= 4;
-  const std::string block = hasblock ? argv[i + 3] : "";
+  req.infile = argv[i];
+  req.outfile = argv[i + 1];
+  req.header = argv[i + 2];
+  req.hasblock = argc - i >= 4;
+  if (req.hasblock) req.block = argv[i + 3];
+  return -1;
+}
 
-  // The input is opened first, so a missing one leaves an existing output file as it was. The
-  // layer refuses a directory, as DOS did.
-  platform::File in;
-  if (!in.open(infile, platform::File::Read, false)) {
-    platform::cprintf("Could not open infile : %s\r\n", infile.c_str());
-    return 2;
-  }
-  // Creating the output over the input itself would empty the input before it is read: the
-  // message would be lost and an empty packet sent in its place.
-  platform::File out;
-  if (platform::samefile(infile, outfile) || !out.open(outfile, platform::File::Write, false)) {
-    platform::cprintf("Could not open outfile : %s\r\n", outfile.c_str());
-    return 3;
-  }
-
+// writepacket(req, in, out): writes the whole packet for req to out, its message data read from
+// in. Returns 0 when the input was read to its end, 2 (with its console line) when reading it
+// failed: the packet is then left without its end and CRC, so neither the batch file nor the
+// receiver takes it for a whole one. Write errors are left for out.close() to report.
+int writepacket(const Request& req, platform::File& in, platform::File& out) {
   initcrc16();
   crc16 = 0;
   crc16 = crcput(SOH, out, crc16);
-  crc16 = crcputs(header, out, crc16);
+  crc16 = crcputs(req.header, out, crc16);
   crc16 = crcput(STX, out, crc16);
-  if (hasblock) crc16 = crcputs(block, out, crc16);
+  if (req.hasblock) crc16 = crcputs(req.block, out, crc16);
   for (int c; (c = in.getc()) != EOF;) {
     crc16 = crcputdata(static_cast<unsigned char>(c), out, crc16);
   }
-  // A read error ends the data as the end of the file would. The packet is left without its end
-  // and CRC, so neither the batch file nor the receiver takes it for a whole one.
+  // A read error ends the data as the end of the file would.
   if (in.failed()) {
-    platform::cprintf("Could not read infile : %s\r\n", infile.c_str());
+    platform::cprintf("Could not read infile : %s\r\n", req.infile.c_str());
     return 2;
   }
   crc16 = crcput(ETB, out, crc16);
@@ -192,12 +185,46 @@ int main(int argc, char** argv) {
     out.write(&lo, 1);
     out.write(&hi, 1);
   }
+  return 0;
+}
 
+// run(argc, argv): PAGEPACK [-?] [-T] [-D] infile outfile header [block], the whole program.
+//
+// Returns the exit code: 0 the packet is written; 1 help shown or an unknown switch; 2 the input
+// file cannot be opened or read; 3 too few arguments, or the output file cannot be created (the
+// input file itself included) or written.
+int run(int argc, char** argv) {
+  platform::cputs("PAGEPACK version 1.1\r\n");
+  Request req;
+  int code = readargs(argc, argv, req);
+  if (code >= 0) return code;
+
+  // The input is opened first, so a missing one leaves an existing output file as it was. The
+  // layer refuses a directory, as DOS did.
+  platform::File in;
+  if (!in.open(req.infile, platform::File::Read, false)) {
+    platform::cprintf("Could not open infile : %s\r\n", req.infile.c_str());
+    return 2;
+  }
+  // Creating the output over the input itself would empty the input before it is read: the
+  // message would be lost and an empty packet sent in its place.
+  platform::File out;
+  if (platform::samefile(req.infile, req.outfile) ||
+      !out.open(req.outfile, platform::File::Write, false)) {
+    platform::cprintf("Could not open outfile : %s\r\n", req.outfile.c_str());
+    return 3;
+  }
+  code = writepacket(req, in, out);
+  if (code != 0) return code;
   in.close();
   // A packet cut short by a full disk must not pass for a good one, or the batch file sends it.
   if (!out.close()) {
-    platform::cprintf("Could not write outfile : %s\r\n", outfile.c_str());
+    platform::cprintf("Could not write outfile : %s\r\n", req.outfile.c_str());
     return 3;
   }
   return 0;
 }
+
+}  // namespace pagepack
+
+int main(int argc, char** argv) { return pagepack::run(argc, argv); }
