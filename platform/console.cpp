@@ -82,7 +82,8 @@ void enterraw() {
 // continued, whatever stopped it, a terminal that was raw is made raw again.
 void ontstp(int) {
   int savederrno = errno;
-  if (rawmode) tcsetattr(0, TCSANOW, &saved);
+  bool wasraw = rawmode;
+  if (wasraw) tcsetattr(0, TCSANOW, &saved);
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -94,6 +95,8 @@ void ontstp(int) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &sa, nullptr);
+  // The kernel drops the stop in an orphaned process group; raw again either way.
+  if (wasraw && rawmode) tcsetattr(0, TCSANOW, &rawsettings);
   errno = savederrno;
 }
 

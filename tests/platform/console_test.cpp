@@ -322,6 +322,9 @@ TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
   testsupport::Child child(
       [&] {
         close(ready[0]);
+        // A group of its own with its parent outside it: the kernel drops stop signals to an
+        // orphaned group, as the test runner's may be.
+        setpgid(0, 0);
         signal(SIGTSTP, SIG_DFL);
         pty.attach();
         consoleinit();
