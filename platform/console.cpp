@@ -23,7 +23,9 @@
 #include <deque>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -131,17 +133,11 @@ void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
 // Bytes handed to standard output so far, for consoleoutput().
 unsigned long long consolewritten = 0;
 
-void writeall(int fd, const char* p, size_t n) {
+// put(fd, p, n): console output, counted for consoleoutput() when it goes to standard output. A
+// console that cannot be written has nowhere to report it: the output is lost.
+void put(int fd, const char* p, size_t n) {
   if (fd == 1) consolewritten += n;
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;  // nowhere to report a console that cannot be written
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
+  writeall(fd, p, n);
 }
 
 // decodepending(flush): moves the keys in `pending` to the queue. A partial sequence is left
@@ -268,33 +264,23 @@ int getch() {
   return k;
 }
 
-void cputs(const char* s) { writeall(1, s, std::strlen(s)); }
+void cputs(const char* s) { put(1, s, std::strlen(s)); }
 
 bool outputisterminal() { return isatty(1) != 0; }
 
 unsigned long long consoleoutput() { return consolewritten; }
 
-void cputs(const std::string& s) { writeall(1, s.data(), s.size()); }
+void cputs(const std::string& s) { put(1, s.data(), s.size()); }
 
 void cprintf(const char* fmt, ...) {
-  char small[512];
   va_list ap;
   va_start(ap, fmt);
-  int len = std::vsnprintf(small, sizeof small, fmt, ap);
+  std::string text = vformat(fmt, ap);
   va_end(ap);
-  if (len < 0) return;
-  if (static_cast<size_t>(len) < sizeof small) {
-    writeall(1, small, static_cast<size_t>(len));
-    return;
-  }
-  std::vector<char> big(static_cast<size_t>(len) + 1);
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  writeall(1, big.data(), static_cast<size_t>(len));
+  cputs(text);
 }
 
-void eputs(const std::string& s) { writeall(2, s.data(), s.size()); }
+void eputs(const std::string& s) { put(2, s.data(), s.size()); }
 
 std::string escapename(const std::string& s) {
   static const char HEX[] = "0123456789ABCDEF";
@@ -314,7 +300,7 @@ std::string escapename(const std::string& s) {
 }
 
 void tone(int, int ms) {
-  writeall(1, "\a", 1);
+  put(1, "\a", 1);
   sleepms(ms);
 }
 

@@ -21,22 +21,14 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
 
 // The extended attribute that holds the delivered mark.
 constexpr const char* kArchiveAttr = "user.archive.delivered";
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameignoringcase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size(); ++i) {
-    if (b[i] == '\0' || lower(a[i]) != lower(b[i])) return false;
-  }
-  return b[i] == '\0';
-}
 
 // globmatch(mask, name): the plain wildcard match, "*" any run of characters, "?" exactly one.
 // Linear backtracking on the last "*", so no mask can make it slow.
@@ -47,7 +39,7 @@ bool globmatch(const char* m, size_t mn, const char* s, size_t sn) {
     if (mi < mn && m[mi] == '*') {
       star = mi++;
       starsi = si;
-    } else if (mi < mn && (m[mi] == '?' || lower(m[mi]) == lower(s[si]))) {
+    } else if (mi < mn && (m[mi] == '?' || asciilower(m[mi]) == asciilower(s[si]))) {
       ++mi;
       ++si;
     } else if (star != std::string::npos) {
@@ -59,12 +51,6 @@ bool globmatch(const char* m, size_t mn, const char* s, size_t sn) {
   }
   while (mi < mn && m[mi] == '*') ++mi;
   return mi == mn;
-}
-
-// joinpath(dir, name): dir/name, without doubling the root's slash.
-std::string joinpath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir == "/") return "/" + name;
-  return dir + "/" + name;
 }
 
 // mtimens(st): the modification time in nanoseconds.
@@ -112,8 +98,15 @@ bool withwriteaccess(const std::string& path, const struct stat& st, Op op) {
   return rc == 0;
 }
 
-// writeall(fd, p, n): writes every byte, retrying after interruptions. False on error.
-bool writeall(int fd, const char* p, size_t n) {
+}  // namespace
+
+std::string joinpath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+bool writeall(int fd, const void* buf, size_t n) {
+  const char* p = static_cast<const char*>(buf);
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
     if (w < 0) {
@@ -125,8 +118,6 @@ bool writeall(int fd, const char* p, size_t n) {
   }
   return true;
 }
-
-}  // namespace
 
 bool wildmatch(const std::string& mask, const std::string& name) {
   if (globmatch(mask.data(), mask.size(), name.data(), name.size())) return true;
@@ -210,7 +201,7 @@ std::string resolvename(const std::string& path) {
   if (!d) return path;
   std::string found;
   while (struct dirent* e = readdir(d)) {
-    if (sameignoringcase(name, e->d_name)) {
+    if (equalnocase(name, e->d_name)) {
       found = e->d_name;
       break;
     }
@@ -335,7 +326,7 @@ int removeleftovers(const std::string& path) {
   std::vector<std::string> doomed;
   while (struct dirent* e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() != len || !sameignoringcase(prefix, n.substr(0, prefix.size()).c_str())) continue;
+    if (n.size() != len || !startswithnocase(n, prefix)) continue;
     struct stat st;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
       doomed.push_back(joinpath(dir, n));
@@ -486,21 +477,16 @@ bool File::write(const void* buf, size_t n) {
 }
 
 bool File::printf(const char* fmt, ...) {
-  char small[512];
   va_list ap;
   va_start(ap, fmt);
-  int len = std::vsnprintf(small, sizeof small, fmt, ap);
+  bool ok = true;
+  std::string text = vformat(fmt, ap, &ok);
   va_end(ap);
-  if (len < 0) {
+  if (!ok) {
     failed_ = true;
     return false;
   }
-  if (static_cast<size_t>(len) < sizeof small) return write(small, static_cast<size_t>(len));
-  std::vector<char> big(static_cast<size_t>(len) + 1);
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  return write(big.data(), static_cast<size_t>(len));
+  return write(text.data(), text.size());
 }
 
 bool File::close() {

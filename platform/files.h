@@ -60,6 +60,14 @@ class DirSearch {
   std::vector<std::string> links_;
 };
 
+// joinpath(dir, name): the path of name in dir: dir + "/" + name, and "/" + name for the root
+// ("" or "/"). Cannot fail.
+std::string joinpath(const std::string& dir, const std::string& name);
+
+// writeall(fd, buf, n): writes all n bytes to a file descriptor, carrying on after interruptions
+// and short writes. Returns false when a write fails (errno tells why).
+bool writeall(int fd, const void* buf, size_t n);
+
 // splitpath(path, dir, name): the directory part ("." when there is none, "/" for the root) and
 // the last name of a path.
 void splitpath(const std::string& path, std::string& dir, std::string& name);

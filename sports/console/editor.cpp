@@ -7,7 +7,6 @@
 // never waits on keys that cannot come.
 #include "sports/console/editor.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "sports/core/table.h"
 #include "sports/core/teams.h"
 #include "sports/odds/slots.h"
@@ -60,15 +60,7 @@ unsigned u16(int16_t v) { return static_cast<uint16_t>(v); }
 // number(s): s read as a decimal number: leading white space, an optional sign, then digits up to
 // the first other character; 0 when there are no digits. Digits past 64 bits wrap around, so the
 // low bits are always those of the number typed. Cannot fail.
-int64_t number(const char* s) {
-  while (std::isspace(static_cast<unsigned char>(*s))) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = (*s++ == '-');
-  uint64_t v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) v = v * 10 + static_cast<uint64_t>(*s - '0');
-  if (negative) v = 0 - v;
-  return static_cast<int64_t>(v);
-}
+int64_t number(const char* s) { return static_cast<int64_t>(platform::readdecimal(s)); }
 
 // settext(field, width, s): copies at most width characters of s into a fixed-width field and
 // fills the rest of it with NULs; a full field has no terminator. Cannot fail.
@@ -327,7 +319,7 @@ void killsport() {
     return;
   }
   for (char* c = b; *c != '\0'; ++c)
-    *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    *c = platform::asciiupper(*c);
   int count = 0;
   if (std::strlen(b) == 2) {
     for (int i = 0; i < gamecount;) {

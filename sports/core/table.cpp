@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
 
@@ -47,14 +48,7 @@ unsigned hex16(int v) { return static_cast<uint16_t>(v); }
 // readnumber(s): the decimal number at s in the manner of atoi: leading white space, an optional
 // sign, then as many digits as there are; 0 when there are none. The value is kept modulo 2^32,
 // so a long run of digits cannot overflow and the low bits come out as the exact number's.
-uint32_t readnumber(const char* s) {
-  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = (*s++ == '-');
-  uint32_t n = 0;
-  while (*s >= '0' && *s <= '9') n = n * 10u + static_cast<uint32_t>(*s++ - '0');
-  return negative ? 0u - n : n;
-}
+uint32_t readnumber(const char* s) { return static_cast<uint32_t>(platform::readdecimal(s)); }
 
 // column(s, n): s + n when the text reaches column n, else null; never reads past the terminator.
 const char* column(const char* s, int n) {

@@ -29,6 +29,7 @@
 #include "platform/console.h"
 #include "platform/dirwatch.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "sports/core/table.h"
@@ -45,14 +46,11 @@ constexpr int64_t LINKCHECKMS = 1000;  // how often links to no file yet are loo
 // of those names, byte by byte. Names that differ in case only (DOS could not have both) follow
 // each other in plain byte order.
 struct DosOrder {
-  static unsigned char upper(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-  }
   bool operator()(const std::string& a, const std::string& b) const {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-      unsigned char x = upper(a[i]), y = upper(b[i]);
+      auto x = static_cast<unsigned char>(platform::asciiupper(a[i]));
+      auto y = static_cast<unsigned char>(platform::asciiupper(b[i]));
       if (x != y) return x < y;
     }
     if (a.size() != b.size()) return a.size() < b.size();
@@ -75,7 +73,7 @@ struct Intake {
 Intake intake;
 
 // storypath(name): the path of a file in the feed directory.
-std::string storypath(const std::string& name) { return intake.path + "/" + name; }
+std::string storypath(const std::string& name) { return platform::joinpath(intake.path, name); }
 
 // search(): fills the list of waiting names from a full search of the directory.
 void search() {
@@ -210,7 +208,7 @@ bool readmore(const std::string& path) {
 }
 
 bool createProcessedDir(const std::string& path) {
-  std::string dir = path + "/DONE";
+  std::string dir = platform::joinpath(path, "DONE");
   platform::cprintf("Creating %s....\r\n", dir.c_str());
   return platform::makedir(dir);
 }
