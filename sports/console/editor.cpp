@@ -53,10 +53,6 @@ void whentext(char (&out)[12], int32_t when) {
                 static_cast<unsigned>(tm.tm_sec) % 100u);
 }
 
-// u16(v): a field as the screen's "%u" shows it: the field's value, widened with its sign like
-// any argument, then its low 16 bits taken without sign. A month of -1 shows as 65535.
-unsigned u16(int16_t v) { return static_cast<uint16_t>(v); }
-
 // number(s): s read as a decimal number: leading white space, an optional sign, then digits up to
 // the first other character; 0 when there are no digits. Digits past 64 bits wrap around, so the
 // low bits are always those of the number typed. Cannot fail.

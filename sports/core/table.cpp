@@ -41,10 +41,6 @@ void badvalue(int index, int value, const char* label) {
   platform::cprintf("*BAD SEQ %d %d :%s*\r\n", index, value, label);
 }
 
-// hex16(v): v as the 16-bit unsigned number that "%x" has always printed for a date field, so a
-// damaged negative month, day or year shows as "ffff" and the like, four digits at most.
-unsigned hex16(int v) { return static_cast<uint16_t>(v); }
-
 // readnumber(s): the decimal number at s in the manner of atoi: leading white space, an optional
 // sign, then as many digits as there are; 0 when there are none. The value is kept modulo 2^32,
 // so a long run of digits cannot overflow and the low bits come out as the exact number's.
@@ -87,8 +83,8 @@ int checkcookie(const char* s) {
       g.cookie = COOKIE;
     }
     if (!validdate(g.day)) {
-      platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, hex16(g.day.da_mon),
-                        hex16(g.day.da_day), hex16(g.day.da_year), label);
+      platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, u16(g.day.da_mon),
+                        u16(g.day.da_day), u16(g.day.da_year), label);
       platform::getdate(g.day);
     }
     if (g.seq < 0 || g.seq > 999) {
