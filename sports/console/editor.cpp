@@ -73,6 +73,14 @@ void setline(line* l, const char* value) {
   l->when = platform::now();
 }
 
+// setopenline(open, first, value): one side of the opening line set by hand: open takes the
+// value, and the same side of slot 0, first, is the line marked as changed now.
+void setopenline(line* open, line* first, const char* value) {
+  settext(open->value, sizeof open->value, value);
+  first->flag = LINECHANGED;
+  first->when = platform::now();
+}
+
 // printline(l): one side of a line row: its value and the time text of its change.
 void printline(const line& l) {
   char when[12];
@@ -147,16 +155,11 @@ game* applyfield(game* f, int field, const char* value) {
     case 23: f->visitteam = findteam(value); break;
     case 24: f->hometeam = findteam(value); break;
     case 25:
-      // The opening line takes the value; slot 0's line is the one marked as changed.
-      settext(f->openline.visitline.value, sizeof f->openline.visitline.value, value);
-      f->lines[0].visitline.flag = LINECHANGED;
-      f->lines[0].visitline.when = platform::now();
+      setopenline(&f->openline.visitline, &f->lines[0].visitline, value);
       f->openvisitlineset = 1;
       break;
     case 26:
-      settext(f->openline.homeline.value, sizeof f->openline.homeline.value, value);
-      f->lines[0].homeline.flag = LINECHANGED;
-      f->lines[0].homeline.when = platform::now();
+      setopenline(&f->openline.homeline, &f->lines[0].homeline, value);
       f->openhomelineset = 1;
       break;
     case 27: f->suppress = n; break;
@@ -318,14 +321,7 @@ void killsport() {
     *c = platform::asciiupper(*c);
   int count = 0;
   if (std::strlen(b) == 2) {
-    for (int i = 0; i < gamecount;) {
-      if (std::memcmp(games[i].sport, b, sizeof games[i].sport) == 0) {
-        removegame(i);
-        ++count;
-      } else {
-        ++i;
-      }
-    }
+    count = removegames([&](const game& g) { return std::memcmp(g.sport, b, sizeof g.sport) == 0; });
   }
   platform::cprintf("Deleted %d games.\n\r", count);
 }

@@ -151,17 +151,22 @@ void debugload(const char* filename) {
 }
 
 void prune(const date& d) {
+  int removed = removegames([&](const game& g) { return datecmp(g.day, d) < 0; });
+  platform::cprintf("Pruned %d games.\r\n", removed);
+}
+
+int removegames(const std::function<bool(const game&)>& match) {
   int removed = 0;
   int i = 0;
   while (i < inuse()) {
-    if (datecmp(games[i].day, d) < 0) {
+    if (match(games[i])) {
       removegame(i);
       ++removed;
     } else {
       ++i;
     }
   }
-  platform::cprintf("Pruned %d games.\r\n", removed);
+  return removed;
 }
 
 // The record freed at the end is zeroed, so the unused space behind the table holds no stale game.
