@@ -143,24 +143,10 @@ void put(int fd, const char* p, size_t n) {
 // decodepending(flush): moves the keys in `pending` to the queue. A partial sequence is left
 // for more bytes, unless flush is set: then a lone ESC is key 27 and any other part is dropped.
 void decodepending(bool flush) {
-  size_t at = 0;
-  while (at < pending.size()) {
-    KeyDecode k = decodekey(pending.data() + at, pending.size() - at);
-    if (k.kind == KeyDecode::More) {
-      if (!flush) break;
-      if (pending.size() - at == 1) keys.push_back(27);
-      at = pending.size();
-      break;
-    }
-    if (k.kind == KeyDecode::Plain) {
-      keys.push_back(k.value);
-    } else if (k.kind == KeyDecode::Scan) {
-      keys.push_back(0);
-      keys.push_back(k.value);
-    }
-    at += k.used;
-  }
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+  std::vector<int> got;
+  size_t used = decodekeys(pending.data(), pending.size(), flush, got);
+  keys.insert(keys.end(), got.begin(), got.end());
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 // readinput(waitms): waits up to waitms (-1: without limit) for standard input and takes what
