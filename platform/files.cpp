@@ -221,20 +221,20 @@ bool fileattrib(const std::string& path, unsigned& attrib) {
   return true;
 }
 
-bool setarchive(const std::string& path, bool on) {
+bool setarchive(const std::string& path, bool on, bool* nomarks) {
+  if (nomarks) *nomarks = false;
   std::string p = resolvename(path);
   struct stat st;
   if (stat(p.c_str(), &st) != 0) return false;
-  if (on) {
-    return withwriteaccess(p, st, [&] {
-      int rc = removexattr(p.c_str(), kArchiveAttr);
-      if (rc != 0 && errno == ENODATA) rc = 0;  // no mark: the bit is set already
-      return rc;
-    });
-  }
   std::string mark = markfor(st);
-  return withwriteaccess(p, st,
-                         [&] { return setxattr(p.c_str(), kArchiveAttr, mark.data(), mark.size(), 0); });
+  bool ok = withwriteaccess(p, st, [&] {
+    if (!on) return setxattr(p.c_str(), kArchiveAttr, mark.data(), mark.size(), 0);
+    int rc = removexattr(p.c_str(), kArchiveAttr);
+    if (rc != 0 && errno == ENODATA) rc = 0;  // no mark: the bit is set already
+    return rc;
+  });
+  if (!ok && nomarks) *nomarks = errno == ENOTSUP || errno == EOPNOTSUPP;
+  return ok;
 }
 
 bool removefile(const std::string& path) { return unlink(resolvename(path).c_str()) == 0; }

@@ -86,9 +86,10 @@ bool fileattrib(const std::string& path, unsigned& attrib);
 // mark, the file's modification time in nanoseconds and its size, into the extended attribute
 // `user.archive.delivered`; setting removes the mark. A file is "archive set" unless its mark
 // matches its current modification time and size, so writing a file sets the bit by itself.
-// Returns true on success; false when the file is missing or the file system refuses user
-// extended attributes (errno tells which).
-bool setarchive(const std::string& path, bool on);
+// Returns true on success; false when the file is missing or the mark may not be written (errno
+// tells why). nomarks, when given, is set to whether the failure is that the file's file system
+// holds no marks at all (it refuses user extended attributes).
+bool setarchive(const std::string& path, bool on, bool* nomarks = nullptr);
 
 // removefile(path): deletes a file, its name resolved without regard to case. True on success.
 bool removefile(const std::string& path);

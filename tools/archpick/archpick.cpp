@@ -30,8 +30,8 @@ struct Candidate {
 // Every console line, banner, help and messages alike, ends with LF CR.
 const char* const banner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
 
-// Set once the file system has been found to refuse the mark, so that it is said only once.
-bool nomarks = false;
+// Set once a mark could not be written and the console said so, so that it is said only once.
+bool marksaid = false;
 
 // comesbefore(a, b): true if name a sorts before name b, comparing bytes as unsigned values; a
 // name that is the start of a longer one comes first. Cannot fail.
@@ -39,13 +39,14 @@ bool comesbefore(const std::string& a, const std::string& b) { return a.compare(
 
 // setmark(c, on): sets (on) or clears the candidate's archive bit; its other attributes stay.
 // Returns false when the mark could not be written. The first such failure is said on the console
-// and sets nomarks; later ones are not reported.
+// and sets marksaid; later ones are not reported.
 bool setmark(const Candidate& c, bool on) {
-  if (platform::setarchive(c.path, on)) return true;
+  bool holdsnone = false;
+  if (platform::setarchive(c.path, on, &holdsnone)) return true;
   int why = errno;
-  if (!nomarks) {
-    nomarks = true;
-    if (why == ENOTSUP || why == EOPNOTSUPP) {
+  if (!marksaid) {
+    marksaid = true;
+    if (holdsnone) {
       platform::cprintf(
           "Cannot keep the archive mark of %s: its file system does not allow user extended "
           "attributes\n\r",
