@@ -144,6 +144,27 @@ TEST(PagepackPacket, EveryByteAndLargeInput) {
   EXPECT_EQ(s.read("BIG.PKT"), packet("HDR", "", bigescaped, true));
 }
 
+// Notices of dropped bytes, many buffers' worth of them, reach the console whole and in order, and
+// the packet around them is whole too.
+TEST(PagepackPacket, ManyDroppedBytes) {
+  std::string in, kept, notices;
+  for (int i = 0; i < 8000; i++) {
+    unsigned char high = static_cast<unsigned char>(0x80 + i % 128);
+    in += static_cast<char>(high);
+    in += static_cast<char>('a' + i % 26);
+    kept += static_cast<char>('a' + i % 26);
+    char notice[32];
+    std::snprintf(notice, sizeof notice, "Unknown char : %X\r\n", static_cast<unsigned>(high));
+    notices += notice;
+  }
+  e2e::Scratch s;
+  s.write("IN.TXT", in);
+  e2e::Result r = pagepack(s, {"IN.TXT", "OUT.PKT", "HDR"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.out == kBanner + notices) << r.out.size() << " bytes";
+  EXPECT_EQ(s.read("OUT.PKT"), packet("HDR", "", kept, false));
+}
+
 // Switches count by their second character in either case; the first ordinary argument ends them,
 // so a later "-X" is a header or block; arguments after the block are ignored.
 TEST(PagepackArgs, SwitchForms) {
