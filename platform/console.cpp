@@ -34,8 +34,9 @@ constexpr int kEscapeWaitMs = 50;
 // The keyboard.
 bool initialised = false;
 bool terminal = false;      // standard input is a terminal
-bool rawmode = false;       // the terminal is in raw mode now
+volatile sig_atomic_t rawmode = false;  // the terminal is in raw mode now (read by handlers)
 struct termios saved {};    // its settings before consoleinit
+struct termios rawsettings {};  // its settings in raw mode
 bool inputended = false;    // standard input has no more bytes
 std::deque<int> keys;       // decoded keys ready for getch
 std::vector<unsigned char> pending;  // terminal bytes not yet decoded (a partial sequence)
@@ -72,7 +73,34 @@ void enterraw() {
   raw.c_cc[VTIME] = 0;
   // Ctrl-Z is a key like any other: a stopped program would leave the terminal raw.
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  rawsettings = raw;
   if (tcsetattr(0, TCSANOW, &raw) == 0) rawmode = true;
+}
+
+// ontstp(sig): a stop from outside (SIGTSTP): the terminal goes back to its normal mode for the
+// shell, then the program stops as it would have without the handler. oncont(sig): on being
+// continued, whatever stopped it, a terminal that was raw is made raw again.
+void ontstp(int) {
+  int savederrno = errno;
+  if (rawmode) tcsetattr(0, TCSANOW, &saved);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // the program stops here until SIGCONT
+  struct sigaction sa {};
+  sa.sa_handler = ontstp;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+  errno = savederrno;
+}
+
+void oncont(int) {
+  int savederrno = errno;
+  if (rawmode) tcsetattr(0, TCSANOW, &rawsettings);
+  errno = savederrno;
 }
 
 // onfatal(sig): puts the terminal back, then lets the signal do what it would have done. The
@@ -97,7 +125,11 @@ void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
   sigaction(sig, &sa, nullptr);
 }
 
+// Bytes handed to standard output so far, for consoleoutput().
+unsigned long long consolewritten = 0;
+
 void writeall(int fd, const char* p, size_t n) {
+  if (fd == 1) consolewritten += n;
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
     if (w < 0) {
@@ -196,6 +228,8 @@ void consoleinit() {
   std::atexit(restoreterminal);
   for (int sig : kFatalSignals) install(sig, onfatal, SA_RESETHAND, true);
   for (int sig : kStopSignals) install(sig, onfatal, SA_RESETHAND, true);
+  install(SIGTSTP, ontstp, SA_RESTART, true);
+  install(SIGCONT, oncont, SA_RESTART, true);
   enterraw();
 }
 
@@ -233,6 +267,10 @@ int getch() {
 
 void cputs(const char* s) { writeall(1, s, std::strlen(s)); }
 
+bool outputisterminal() { return isatty(1) != 0; }
+
+unsigned long long consoleoutput() { return consolewritten; }
+
 void cputs(const std::string& s) { writeall(1, s.data(), s.size()); }
 
 void cprintf(const char* fmt, ...) {
@@ -254,6 +292,23 @@ void cprintf(const char* fmt, ...) {
 }
 
 void eputs(const std::string& s) { writeall(2, s.data(), s.size()); }
+
+std::string escapename(const std::string& s) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c <= 0x7E) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    }
+  }
+  return out;
+}
 
 void tone(int, int ms) {
   writeall(1, "\a", 1);

@@ -94,7 +94,9 @@ void printline(const line& l) {
 
 // findstored(key, hint): the stored game that compares equal to key in the game order, found by
 // halves; among several equal ones the record hint itself, or one with the same bytes as key, is
-// preferred, so the browsed game is changed and not its twin. Null if none compares equal.
+// preferred, so the browsed game is changed and not its twin. The table check repairs a date or a
+// rotation number in place and leaves the table out of order, so when the halves miss, every
+// record is looked at. Null if none compares equal.
 game* findstored(const game& key, const game* hint) {
   int lo = 0, hi = gamecount;
   while (lo < hi) {
@@ -104,6 +106,12 @@ game* findstored(const game& key, const game* hint) {
   }
   game* found = nullptr;
   for (int i = lo; i < gamecount && gamecmp(&games[i], &key) == 0; ++i) {
+    if (&games[i] == hint) return &games[i];
+    if (found == nullptr || std::memcmp(&games[i], &key, sizeof key) == 0) found = &games[i];
+  }
+  if (found != nullptr) return found;
+  for (int i = 0; i < gamecount; ++i) {
+    if (gamecmp(&games[i], &key) != 0) continue;
     if (&games[i] == hint) return &games[i];
     if (found == nullptr || std::memcmp(&games[i], &key, sizeof key) == 0) found = &games[i];
   }

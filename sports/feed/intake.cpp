@@ -11,7 +11,8 @@
 // A file that cannot be opened stays in the list and is tried again on every turn, but the files
 // behind it are taken meanwhile. A file that was read but cannot be deleted was processed once;
 // its name is set aside so the story is not processed again and again, until the watch sees the
-// file go (then a file of that name is a new story) or the run ends.
+// file go (then a file of that name is a new story) or the run ends. Names are quoted on the
+// console and in ERRORS.LOG with escapename: the receiver, not we, chose them.
 #include "sports/feed/intake.h"
 
 #include <algorithm>
@@ -131,7 +132,7 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
       } else if (!exists(file)) {
         it = intake.waiting.erase(it);  // taken away between the search and now
       } else {
-        error("Could not open %s! Left for a later turn.", file.c_str());
+        error("Could not open %s! Left for a later turn.", platform::escapename(file).c_str());
         intake.unopened.insert(*it);
         ++it;
       }
@@ -140,7 +141,7 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
 
     // The first message waits until the file is open, so a file that cannot be opened, tried
     // again on every turn, does not fill the console; the rest follow the steps as they happen.
-    platform::cprintf("opening  %s....", file.c_str());
+    platform::cprintf("opening  %s....", platform::escapename(file).c_str());
     platform::cputs("reading...");
     size_t got = f.read(buffer, bufferlen - 1);
     buffer[got] = '\0';
@@ -148,7 +149,7 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
     f.close();
     platform::cputs("deleting...");
     if (!platform::removefile(file) && exists(file)) {
-      error("Could not delete %s! Set aside until restart.", file.c_str());
+      error("Could not delete %s! Set aside until restart.", platform::escapename(file).c_str());
       intake.setaside.insert(*it);
     }
     intake.unopened.erase(*it);

@@ -396,6 +396,25 @@ TEST_F(Editor, EditFindsTheStoredGameByOrder) {
   EXPECT_EQ(games[2].homescore, 0);
 }
 
+TEST_F(Editor, EditFindsAGameThatARepairLeftOutOfOrder) {
+  // The table check mends a date or a rotation number in place, without sorting: the game keeps
+  // its place and the table is out of order around it.
+  settable({makegame("AA", mkdate(4, 12, 1997), 2), makegame("AA", mkdate(4, 12, 1997), 4),
+            makegame("AA", mkdate(4, 12, 1997), 6), makegame("AA", mkdate(4, 12, 1997), 8),
+            makegame("AA", mkdate(4, 12, 1997), 10)});
+  games[1].day = mkdate(4, 12, 1996);
+  games[3].seq = 1;
+  for (int i : {1, 3}) {
+    string out = typed("1\r5\r", [i] { edit(&games[i]); });
+    EXPECT_EQ(out.find("RECORD HAS BEEN DELETED"), string::npos) << i;
+    EXPECT_EQ(games[i].visitscore, 5) << i;
+    game copy = games[i];
+    typed("2\r3\r", [&] { edit(&copy); });
+    EXPECT_EQ(games[i].homescore, 3) << i;
+  }
+  for (int i : {0, 2, 4}) EXPECT_EQ(games[i].visitscore + games[i].homescore, 0) << i;
+}
+
 TEST_F(Editor, EditRejectsFieldNumbers) {
   for (const char* value : {"", "0", "29", "-3", "abc"}) {
     settable({sample()});

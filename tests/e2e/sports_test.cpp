@@ -5,8 +5,13 @@
 // faketime, and compares what it printed and the files it left behind. Clocks that must move
 // through a time of day run ten times as fast ("x10"), so a test never waits long.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -124,6 +130,28 @@ TEST(SportsStart, MissingTeamFileEndsWithExitCode1) {
   EXPECT_FALSE(s.exists("debug.dat"));
 }
 
+// A FIFO in the place of a file read at the start is refused at once, as a missing file is.
+TEST(SportsStart, FilesThatAreFifosDoNotHoldUpTheStart) {
+  {
+    Site site;
+    ASSERT_EQ(mkfifo(site.s.path("debug.dat").c_str(), 0644), 0);
+    e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r"));
+    EXPECT_EQ(site.s.read("debug.dat"), "");  // the dump took the FIFO's place
+  }
+  {
+    Site site;
+    std::remove(site.s.path("TEAMS.DAT").c_str());
+    ASSERT_EQ(mkfifo(site.s.path("TEAMS.DAT").c_str(), 0644), 0);
+    e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Could not open TEAMS.DAT for team info.\n\r");
+  }
+}
+
 TEST(SportsRun, QuitDumpsTheTableAndSaysGoodbye) {
   Site site;
   e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
@@ -136,6 +164,27 @@ TEST(SportsRun, QuitDumpsTheTableAndSaysGoodbye) {
   EXPECT_TRUE(contains(site.s.read("EVENTS.LOG"), "12/31 10:30 - Startup\r\r\n"));
 }
 
+TEST(SportsRun, AFinalDumpThatFailsEndsWithExitCode3) {
+  Site site;
+  site.s.write("debug.dat/inner", "");  // a directory cannot be replaced by the dump
+  e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r"));
+  EXPECT_TRUE(contains(site.s.read("ERRORS.LOG"), " - Couldn't write dump file debug.dat.\r\n"));
+}
+
+TEST(SportsRun, LeftoversOfAKilledDumpGoAtTheStart) {
+  Site site;
+  site.s.write(".debug.dat.k3Jx0Q", "half a dump");
+  site.s.write(".BEEP.DMP.a1b2c3", "half a dump");
+  site.s.write(".notes.txt", "the site's own");
+  e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_FALSE(site.s.exists(".debug.dat.k3Jx0Q"));
+  EXPECT_FALSE(site.s.exists(".BEEP.DMP.a1b2c3"));
+  EXPECT_TRUE(site.s.exists(".notes.txt"));
+}
+
 TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
   Site site;
   site.s.write("debug.dat", dumpbytes({makegame("AA", mkdate(12, 31, 2026), 101)}));
@@ -144,6 +193,46 @@ TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
   EXPECT_EQ(res.code, 0);
   EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
   EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
+}
+
+// ended(pid): true once the process is gone or a zombie, within two seconds.
+bool ended(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::string stat = testsupport::slurp("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || stat.compare(paren, 4, ") Z ") == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// A batch file that hangs gets a few seconds after the stop signal; then it and what it started
+// are ended, the table is dumped and no further batch file runs.
+TEST(SportsRun, StopSignalEndsABatchFileThatHangsAfterItsGrace) {
+  Site site;
+  site.s.write("debug.dat", dumpbytes({makegame("AA", mkdate(12, 31, 2026), 101)}));
+  site.s.write("WIZARD.BAT", "sleep 600 &\necho $! > SLEEPER\nwait\n");
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.faketime = QUIET;
+  r.input = {{0, "B"}};
+  r.keepstdin = true;
+  r.termafterms = 500;
+  r.timeoutms = 15000;
+  auto start = std::chrono::steady_clock::now();
+  e2e::Result res = e2e::run(r);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(res.timedout);
+  EXPECT_EQ(res.code, 0);
+  EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
+  EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
+  EXPECT_FALSE(site.s.exists("BEEP.LOG"));
+  EXPECT_GE(took, std::chrono::seconds(4));  // the grace was given
+  pid_t sleeper = std::atoi(site.s.read("SLEEPER").c_str());
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(ended(sleeper)) << "the batch file's child outlived the run";
 }
 
 TEST(SportsRun, AConsoleReaderThatGoesAwayLosesNothing) {
@@ -249,16 +338,24 @@ TEST(SportsRun, ShellKeyDumpsTheTableAndResumes) {
 
 TEST(SportsRun, IdleTurnsWaitForAKeyWithoutSpinning) {
   // An idle turn waits up to 20 ms for a key, on an open input and after its end alike, and the
-  // end of input does not end the run: 400 ms make some tens of turns, not a busy loop's
-  // hundreds of thousands.
+  // end of input does not end the run: the loop goes on turning through 1.5 s (the status line,
+  // which a pipe gets once a second, shows the clock moving) on a fraction of one processor's
+  // time, where a busy loop would take all of it.
   for (bool open : {true, false}) {
     Site site;
-    e2e::Result res = site.run({"/V3600"}, {}, QUIET, {.termafterms = 400, .keepstdin = open});
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
+    e2e::Result res = site.run({"/V3600"}, {}, QUIET, {.termafterms = 1500, .keepstdin = open});
+    getrusage(RUSAGE_CHILDREN, &after);
     EXPECT_EQ(res.code, 0) << open;
     EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r")) << open;
-    int turns = count(res.out, "+ - Quit Shell Beep");
-    EXPECT_GE(turns, 4) << open;
-    EXPECT_LE(turns, 200) << open;
+    EXPECT_TRUE(contains(res.out, "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - 10:30:01\r"))
+        << open;
+    auto ms = [](const rusage& u) {
+      return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L +
+             (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+    };
+    EXPECT_LT(ms(after) - ms(before), 750) << open;
   }
 }
 
@@ -468,6 +565,25 @@ TEST(SportsConsole, AddEditAndEscapeChangeTheDumpedTable) {
   EXPECT_EQ(after[0].visitscore, 7);
   EXPECT_EQ(after[0].homescore, 0);
   EXPECT_EQ(after[0].cookie, sports::COOKIE);
+}
+
+// The table is dumped after every beep cycle, so a run killed outright keeps what came before.
+TEST(SportsConsole, AChangeSurvivesAKillAfterTheNextBeep) {
+  Site site;
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.faketime = QUIET;
+  r.input = {{0, "AAA\r12\r31\r2026\r101\r"}, {100, "B"}};
+  r.keepstdin = true;
+  r.timeoutms = 2000;  // then SIGKILL
+  e2e::Result res = e2e::run(r);
+  EXPECT_TRUE(res.timedout);
+  EXPECT_FALSE(contains(res.out, "Goodbye."));
+  std::vector<game> after = readdump(site.s.read("debug.dat"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].seq, 101);
 }
 
 TEST(SportsConsole, DeleteAndKillSport) {

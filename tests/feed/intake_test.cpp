@@ -245,7 +245,51 @@ TEST_F(IntakeTest, AFileReplacedByANonStoryAfterItWasSeenIsNotTaken) {
   EXPECT_EQ(take(), "D");
   EXPECT_TRUE(fs::is_directory("feed/B.TSN"));
   EXPECT_TRUE(here("C.TSN"));
+
+  // A link seen as a story whose target turns into a FIFO later, unknown to the watch: it is
+  // refused at the open without waiting for a writer, and the files behind it are taken.
+  spit("target", "E");
+  fs::create_symlink("../target", "feed/E.TSN");
+  put("F.TSN", "F");
+  put("G.TSN", "G");
+  EXPECT_EQ(take(), "E");
+  spit("fifo", "F0");
+  fs::create_symlink("../fifo", "feed/F0.TSN");
+  put("F1.TSN", "F1");
+  EXPECT_EQ(take(), "F");
+  fs::remove("fifo");
+  ASSERT_EQ(mkfifo("fifo", 0644), 0);
+  EXPECT_EQ(take(), "F1");
+  EXPECT_EQ(take(), "G");
+  EXPECT_TRUE(here("F0.TSN"));
   alarm(0);
+}
+
+// A name can hold any byte but "/" and NUL: those that are not printable are shown escaped, so a
+// name can forge no line of ERRORS.LOG and send nothing to the operator's terminal.
+TEST_F(IntakeTest, NamesAreShownWithTheirUnprintableBytesEscaped) {
+  const std::string forged = "A\r\n12-31 10:30 - Startup\x1b[2J.TSN";
+  const std::string shown = "A\\x0D\\x0A12-31 10:30 - Startup\\x1B[2J.TSN";
+  put(forged, "A");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(take(), "A");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "opening  feed/" + shown + "....reading...closing...deleting...done.\r\n");
+
+  // One that cannot be opened: a link whose file became a FIFO after the link was seen.
+  spit("target", "B");
+  fs::create_symlink("../target", "feed/" + forged);
+  put("0.TSN", "0");
+  put("C.TSN", "C");
+  EXPECT_EQ(take(), "0");  // the link is known now
+  fs::remove("target");
+  ASSERT_EQ(mkfifo("target", 0644), 0);
+  EXPECT_EQ(take(), "C");
+  std::string log = slurp("ERRORS.LOG");
+  EXPECT_EQ(lines(log), 1u) << log;
+  EXPECT_NE(log.find(" - Could not open feed/" + shown + "! Left for a later turn.\r\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(IntakeTest, AFeedDirectoryMovedAndMadeAnewIsFollowed) {

@@ -239,6 +239,11 @@ class Pty {
     struct termios t;
     return tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
   }
+  // True when the terminal is in raw mode without echo.
+  bool raw() const {
+    struct termios t;
+    return tcgetattr(master_, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
+  }
 
  private:
   int master_ = -1;
@@ -307,6 +312,46 @@ TEST(Console, TerminalIsRestoredOnAFatalSignal) {
   }
 }
 
+// Stopped from outside, the program leaves the terminal to the shell in its normal mode, and takes
+// it back raw when it is continued.
+TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  testsupport::Child child(
+      [&] {
+        close(ready[0]);
+        signal(SIGTSTP, SIG_DFL);
+        pty.attach();
+        consoleinit();
+        CHILD_CHECK(write(ready[1], "r", 1) == 1);
+        CHILD_CHECK(getch() == 'q');
+        CHILD_CHECK(rawnow());
+        return 0;
+      },
+      true);
+  close(ready[1]);
+  pid_t pid = child.pid();
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  ASSERT_TRUE(pty.raw());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(pty.normal()) << round;
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    for (int i = 0; i < 200 && !pty.raw(); ++i) usleep(5000);
+    EXPECT_TRUE(pty.raw()) << round;
+  }
+  pty.type("q");
+  EXPECT_EQ(child.wait(), 0) << child.outcome();
+  EXPECT_TRUE(pty.normal());
+}
+
 TEST(Console, StopSignalsStartedIgnoredStayIgnored) {
   EXPECT_EQ(inchild([] {
               signal(SIGHUP, SIG_IGN);  // as under nohup
@@ -331,6 +376,19 @@ TEST(Console, OutputIsWrittenByteForByte) {
     tone(440, 1);
   });
   EXPECT_EQ(out, std::string("Goodbye.\n\ra\0bn 7%\r\n", 19) + big + "|\a");
+}
+
+TEST(Console, EscapenameShowsEveryByteThatIsNotPrintable) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"A01.TSN", "A01.TSN"},
+      {" ~!\\x41", " ~!\\x41"},  // printable bytes stand, a backslash among them
+      {"A\r\nB.TSN", "A\\x0D\\x0AB.TSN"},
+      {"\x1b[2J", "\\x1B[2J"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x7f\x80\xff", "\\x7F\\x80\\xFF"},
+      {"", ""},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(escapename(name), shown) << shown;
 }
 
 TEST(Console, CoreleftIsTheAvailableMemory) {

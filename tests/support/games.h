@@ -27,6 +27,22 @@ inline sports::date mkdate(int mon, int day, int year) {
   return d;
 }
 
+// settext(field, text): a fixed-width text field of the record (pitcher, comment, start time),
+// NUL-padded, and without a terminator when text fills it; longer text is cut to the width.
+template <size_t N>
+inline void settext(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text, strnlen(text, N));
+}
+
+// setvalue(l, text, when): a line value as the odds reader stores it, flag 42 and changed at
+// `when`; the default, 1, lies long ago, so the line carries no change mark.
+inline void setvalue(sports::line& l, const char* text, int32_t when = 1) {
+  settext(l.value, text);
+  l.flag = 42;
+  l.when = when;
+}
+
 // makegame(sport, day, seq, visit, home): a game as the table holds a new one: every byte zero
 // except what blankgame sets (box ' ', line flags 32, the cookie), the sport code (one or two
 // characters), the date, the rotation number and the two team numbers. Passes every check of

@@ -5,13 +5,14 @@
 // times the reading has wrapped from the end of the source back to its top. A batch file that runs
 // it on a schedule hands out the lines of a file one after another, over and over. The tool keeps
 // no other state, and it answers through its exit code: 0 after every run that delivered a line,
-// 2 for wrong arguments and for every failure.
+// 2 for wrong arguments and for every failure, among them three files of which two are one.
 //
 // The track file holds two decimal numbers, each on a line of its own ending in CR LF: the
 // position and the wrap count. The source is read byte for byte; a line ends at a carriage return
 // or a line feed, and any run of those separates two lines, so blank lines are passed over. The
 // destination gets the characters of the line alone, with no line end.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -139,7 +140,7 @@ bool writetrack(const std::string& path, const Track& t) {
   return track.close() && ok;
 }
 
-// The help screen, shown for any other number of arguments than three.
+// The help screen, shown for any other number of arguments than three and for "--help".
 const char* const usage =
     "Usage:  ROWCYCLE track source dest\n\r"
     "Where:  source is a text file to read a line from\n\r"
@@ -160,13 +161,25 @@ const char* const usage =
 // failure, each with its message.
 int main(int argc, char** argv) {
   platform::cputs(banner);
-  if (argc != 4) {
+  if (argc != 4 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(usage);
     return 2;
   }
   const std::string trackpath = argv[1];
   const std::string sourcepath = argv[2];
   const std::string destpath = argv[3];
+
+  // Files that name each other would be destroyed by the run: the source overwritten by the line
+  // or by the track numbers, the delivered line by the track numbers. Refused before anything is
+  // written, as every other failure is.
+  if (platform::samepath(destpath, sourcepath)) {
+    platform::cputs("Could not create dest file!\r\n");
+    return 2;
+  }
+  if (platform::samepath(trackpath, sourcepath) || platform::samepath(trackpath, destpath)) {
+    platform::cputs("Could not update track file!\r\n");
+    return 2;
+  }
 
   Track t = readtrack(trackpath);
 
