@@ -50,29 +50,17 @@ std::string shortname(int n) {
 }
 char boxletter(int n) { return static_cast<char>('A' + n % 4); }
 
-// A game of today between teams v and h, as a dump file holds it.
+// today(sport, v, h, seq): a game of today between teams v and h, as a dump file holds it.
 game today(const char* sport, int v, int h, int seq) {
-  game g;
-  std::memset(&g, 0, sizeof g);
-  std::memcpy(g.sport, sport, 2);
-  g.day = testsupport::mkdate(12, 31, 2026);
-  g.visitteam = static_cast<int16_t>(v);
-  g.hometeam = static_cast<int16_t>(h);
-  g.seq = static_cast<int16_t>(seq);
+  game g = testsupport::makegame(sport, testsupport::mkdate(12, 31, 2026), seq, v, h);
   g.remain = -1;
   g.box = boxletter(h);
-  g.cookie = sports::COOKIE;
   return g;
 }
 
 // made(sport, v, h): the game a score story makes, before the story's values: a blank game,
 // whose lines are all never set.
-game made(const char* sport, int v, int h) {
-  game g = today(sport, v, h, 0);
-  for (sports::linepair& p : g.lines) p.visitline.flag = p.homeline.flag = 32;
-  g.openline.visitline.flag = g.openline.homeline.flag = 32;
-  return g;
-}
+game made(const char* sport, int v, int h) { return today(sport, v, h, 0); }
 
 // A site with the team file and no batch files (they are not needed between beeps).
 struct Site {
