@@ -15,8 +15,11 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/text.h"
 
 namespace {
+
+using testsupport::contains;
 
 using sports::game;
 using testsupport::dumpbytes;
@@ -96,10 +99,6 @@ struct Site {
   }
   std::vector<game> dumped() const { return readdump(s.read("debug.dat")); }
 };
-
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
 
 // find(gs, sport, v): the game of the sport whose visiting team is v; null if there is none.
 const game* find(const std::vector<game>& gs, const char* sport, int v) {

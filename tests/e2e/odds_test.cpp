@@ -48,6 +48,7 @@ std::string row(const std::string& date, char sport, const std::string& rotation
   return r + "\n";
 }
 
+// v(value): a line value of a record as text, up to its first NUL.
 std::string v(const char* value) { return std::string(value, strnlen(value, 8)); }
 
 struct Odds {

@@ -81,6 +81,7 @@ void checktexts(const game* g) {
   FUZZ_CHECK(std::strlen(sports::flattime(g->time, text)) <= 4);
 }
 
+// sign(x): -1, 0 or 1 as x is negative, zero or positive.
 int sign(int x) { return (x > 0) - (x < 0); }
 
 }  // namespace

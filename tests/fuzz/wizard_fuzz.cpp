@@ -75,8 +75,12 @@ void filltable(game* table, bool full) {
   sports::gamecount = static_cast<uint16_t>(n);
 }
 
+// printable(c): true for the printable ASCII bytes.
 bool printable(char c) { return c >= 32 && c <= 126; }
 
+// checkgame(g): aborts unless g is sound as the reader must leave every record: cookie, teams,
+// date and seq valid, line values of at most six characters, a time of digits and colons and
+// a printable home pitcher.
 void checkgame(const game& g) {
   FUZZ_CHECK(g.cookie == sports::COOKIE);
   FUZZ_CHECK(g.visitteam >= 0 && g.visitteam < testsupport::TEAMS);

@@ -27,6 +27,7 @@ constexpr int64_t CLOCK2 = CLOCK1 + 100;
 // gameof(sport): a new game of that sport, without a date.
 game gameof(const char* sport) { return testsupport::makegame(sport, sports::date{}, 0); }
 
+// value(v): a line value as text, up to its first NUL.
 std::string value(const char* v) { return std::string(v, strnlen(v, sports::VALUESIZE)); }
 
 struct Xlate {

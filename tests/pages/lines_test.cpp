@@ -28,6 +28,7 @@ using testsupport::setvalue;
 
 constexpr int64_t NOW = testsupport::APR12_0905;
 
+// setside(p, visit, home): both sides of the line pair set long ago to these values.
 void setside(linepair& p, const char* visit, const char* home) {
   setvalue(p.visitline, visit);
   setvalue(p.homeline, home);
@@ -86,6 +87,7 @@ struct Case {
   const char* page;
 };
 
+// checkcases(cases): every case's formatter writes exactly its page.
 void checkcases(const std::vector<Case>& cases) {
   for (const Case& c : cases) EXPECT_EQ(entry(c.put, c.g), c.page) << c.name;
 }

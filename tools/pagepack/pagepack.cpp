@@ -25,6 +25,7 @@
 #include "platform/files.h"
 
 namespace pagepack {
+namespace {
 
 // The protocol's control characters.
 constexpr unsigned char SOH = 1;
@@ -43,6 +44,43 @@ bool debugflag = false;  // -D: every CRC step is shown on the console
 // The console lines not yet written to standard output: consoleused bytes of consolebytes.
 char consolebytes[BUFFERSIZE];
 size_t consoleused = 0;
+
+unsigned char inbytes[BUFFERSIZE];  // the block of the input being turned into message data
+
+// What the command line asks for.
+struct Request {
+  std::string infile;
+  std::string outfile;
+  std::string header;
+  std::string block;
+  bool hasblock = false;
+};
+
+// The packet's bytes not yet written to the output file.
+class PacketBuffer {
+ public:
+  explicit PacketBuffer(platform::File& out) : out_(out) {}
+  PacketBuffer(const PacketBuffer&) = delete;
+  PacketBuffer& operator=(const PacketBuffer&) = delete;
+  ~PacketBuffer() { flush(); }
+
+  // put(c): appends the byte c. A write error is remembered by the file and reported when it is
+  // closed.
+  void put(unsigned char c) {
+    if (used_ == BUFFERSIZE) flush();
+    bytes_[used_++] = c;
+  }
+  // flush(): writes what is gathered; an error is left to the file, as for put().
+  void flush() {
+    if (used_ > 0) out_.write(bytes_, used_);
+    used_ = 0;
+  }
+
+ private:
+  platform::File& out_;
+  unsigned char bytes_[BUFFERSIZE];
+  size_t used_ = 0;
+};
 
 // flushconsole(): writes the console lines gathered so far. Cannot fail: a console that cannot
 // be written has nowhere to be reported.
@@ -107,32 +145,6 @@ inline uint16_t crc(unsigned char c, uint16_t crc16) {
   return after;
 }
 
-// The packet's bytes not yet written to the output file.
-class PacketBuffer {
- public:
-  explicit PacketBuffer(platform::File& out) : out_(out) {}
-  PacketBuffer(const PacketBuffer&) = delete;
-  PacketBuffer& operator=(const PacketBuffer&) = delete;
-  ~PacketBuffer() { flush(); }
-
-  // put(c): appends the byte c. A write error is remembered by the file and reported when it is
-  // closed.
-  void put(unsigned char c) {
-    if (used_ == BUFFERSIZE) flush();
-    bytes_[used_++] = c;
-  }
-  // flush(): writes what is gathered; an error is left to the file, as for put().
-  void flush() {
-    if (used_ > 0) out_.write(bytes_, used_);
-    used_ = 0;
-  }
-
- private:
-  platform::File& out_;
-  unsigned char bytes_[BUFFERSIZE];
-  size_t used_ = 0;
-};
-
 // crcput(c, out, crc16): writes the byte c to `out` and returns `crc16` with c folded in.
 inline uint16_t crcput(unsigned char c, PacketBuffer& out, uint16_t crc16) {
   out.put(c);
@@ -186,15 +198,6 @@ void dohelp() {
       "           F    is the function ('@' for default)\r\n"
       "           i... is the 10 digit ID code, left justified, speace padded\r\n");
 }
-
-// What the command line asks for.
-struct Request {
-  std::string infile;
-  std::string outfile;
-  std::string header;
-  std::string block;
-  bool hasblock = false;
-};
 
 // readargs(argc, argv, req): reads the switches (setting transflag and debugflag, each with its
 // console line) and then the file names, header and block into req. Returns -1 when a packet is
@@ -257,9 +260,8 @@ int writepacket(const Request& req, platform::File& in, platform::File& file) {
   crc16 = crcputs(req.header, out, crc16);
   crc16 = crcput(STX, out, crc16);
   if (req.hasblock) crc16 = crcputs(req.block, out, crc16);
-  static unsigned char data[BUFFERSIZE];
-  for (size_t got; (got = in.read(data, sizeof data)) > 0;) {
-    for (size_t k = 0; k < got; ++k) crc16 = crcputdata(data[k], out, crc16);
+  for (size_t got; (got = in.read(inbytes, sizeof inbytes)) > 0;) {
+    for (size_t k = 0; k < got; ++k) crc16 = crcputdata(inbytes[k], out, crc16);
   }
   // A read error ends the data as the end of the file would.
   if (in.failed()) {
@@ -321,6 +323,8 @@ int makepacket(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
 
 // run(argc, argv): the whole program: makepacket() and then whatever console lines are left.
 // Returns makepacket()'s exit code.
