@@ -48,6 +48,7 @@ void settable(const std::vector<game>& list) {
   for (const game& g : list) games[gamecount++] = g;
 }
 
+// samebytes(a, b): true when the two records are equal byte for byte.
 bool samebytes(const game& a, const game& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class Editor : public ::testing::Test {
@@ -244,6 +245,7 @@ game editable() {
   return g;
 }
 
+// text(field, width, s): the field holds s, cut to its width and padded with NULs.
 void text(char* field, size_t width, const char* s) {
   std::memset(field, 0, width);
   std::memcpy(field, s, strnlen(s, width));

@@ -19,6 +19,7 @@ namespace {
 using testsupport::makegame;
 using testsupport::mkdate;
 
+// mkclock(h, m, s, hund): that time of day, each number cut to its 8-bit field.
 time mkclock(int h, int m, int s, int hund) {
   time t{};
   t.ti_hour = static_cast<uint8_t>(h);

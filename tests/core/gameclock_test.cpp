@@ -22,6 +22,7 @@ game mkgame(const char* sport, int status, int remain = -1) {
   return g;
 }
 
+// blanks(s): s with every underscore made a blank.
 std::string blanks(std::string s) {
   std::replace(s.begin(), s.end(), '_', ' ');
   return s;

@@ -19,14 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSite = std::string(TEST_SOURCE_DIR) + "/examples/site";
-const std::string kClock = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
-const std::string kRowTemplate = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
+const std::string SITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
+const std::string CLOCK = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
+const std::string ROWTEMPLATE = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
 
 // The sample stories, sorted by name: the order of their arrival.
 std::vector<fs::path> stories() {
   std::vector<fs::path> names;
-  for (const auto& e : fs::directory_iterator(kSite + "/stories")) {
+  for (const auto& e : fs::directory_iterator(SITE + "/stories")) {
     if (e.path().extension() == ".TSN") names.push_back(e.path());
   }
   std::sort(names.begin(), names.end());
@@ -35,7 +35,7 @@ std::vector<fs::path> stories() {
 
 // Lays the demo site out in s: its files at the top, its stories in feed/.
 void copysite(const e2e::Scratch& s) {
-  for (const auto& e : fs::directory_iterator(kSite)) {
+  for (const auto& e : fs::directory_iterator(SITE)) {
     if (e.is_regular_file()) fs::copy_file(e.path(), s.path(e.path().filename()));
   }
   fs::create_directories(s.path("feed"));
@@ -58,6 +58,7 @@ bool matchtemplate(const std::string& s, const std::string& d) {
   return true;
 }
 
+// splitlines(text): the lines of text without their line feeds; a last line without one is kept.
 std::vector<std::string> splitlines(const std::string& text) {
   std::vector<std::string> rows;
   size_t start = 0;
@@ -69,12 +70,13 @@ std::vector<std::string> splitlines(const std::string& text) {
   return rows;
 }
 
+// wizardbat(s): one run of the site's WIZARD.BAT in s under the test clock.
 e2e::Result wizardbat(const e2e::Scratch& s) {
   e2e::Run r;
   r.program = "/bin/sh";
   r.args = {"WIZARD.BAT"};
   r.dir = s.dir();
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   return e2e::run(r);
 }
 
@@ -117,7 +119,7 @@ TEST(DemoSite, WizardBatWritesRowsOfTheTemplate) {
   ASSERT_FALSE(rows.empty());
   int today = 0, tomorrow = 0;
   for (const std::string& row : rows) {
-    EXPECT_TRUE(matchtemplate(row, kRowTemplate)) << row;
+    EXPECT_TRUE(matchtemplate(row, ROWTEMPLATE)) << row;
     today += row.rfind("051426", 0) == 0;
     tomorrow += row.rfind("051526", 0) == 0;
   }
@@ -137,7 +139,7 @@ TEST(DemoSite, SportsTakesEveryStory) {
   r.args = {"/Pfeed", "/V3600"};
   r.dir = s.dir();
   r.input = {{0, "W"}, {3000, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   EXPECT_FALSE(res.timedout);
   EXPECT_EQ(res.code, 0) << res.err;
@@ -170,7 +172,7 @@ TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
   r.args = {"/V3600"};
   r.dir = s.dir();
   r.input = {{0, "B"}, {2500, "+"}, {300, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   EXPECT_EQ(res.code, 0) << res.err;
   EXPECT_NE(res.out.find("reading wizard...done.\r\n"), std::string::npos) << res.out;
@@ -197,7 +199,7 @@ TEST(DemoSite, ScoreStoriesMakeTheirGames) {
   r.args = {"/Pfeed", "/V3600"};
   r.dir = s.dir();
   r.input = {{2500, "++"}, {300, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   EXPECT_EQ(res.code, 0) << res.err;
   for (const char* sport : {"AJ", "BU", "AI"}) {
@@ -221,7 +223,7 @@ TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
   r.args = {"/V3600"};
   r.dir = s.dir();
   r.input = {{0, "B"}, {300, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   ASSERT_EQ(res.code, 0) << res.err;
   std::vector<std::string> headings;

@@ -15,8 +15,11 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/text.h"
 
 namespace {
+
+using testsupport::contains;
 
 using sports::game;
 using testsupport::dumpbytes;
@@ -50,29 +53,17 @@ std::string shortname(int n) {
 }
 char boxletter(int n) { return static_cast<char>('A' + n % 4); }
 
-// A game of today between teams v and h, as a dump file holds it.
+// today(sport, v, h, seq): a game of today between teams v and h, as a dump file holds it.
 game today(const char* sport, int v, int h, int seq) {
-  game g;
-  std::memset(&g, 0, sizeof g);
-  std::memcpy(g.sport, sport, 2);
-  g.day = testsupport::mkdate(12, 31, 2026);
-  g.visitteam = static_cast<int16_t>(v);
-  g.hometeam = static_cast<int16_t>(h);
-  g.seq = static_cast<int16_t>(seq);
+  game g = testsupport::makegame(sport, testsupport::mkdate(12, 31, 2026), seq, v, h);
   g.remain = -1;
   g.box = boxletter(h);
-  g.cookie = sports::COOKIE;
   return g;
 }
 
 // made(sport, v, h): the game a score story makes, before the story's values: a blank game,
 // whose lines are all never set.
-game made(const char* sport, int v, int h) {
-  game g = today(sport, v, h, 0);
-  for (sports::linepair& p : g.lines) p.visitline.flag = p.homeline.flag = 32;
-  g.openline.visitline.flag = g.openline.homeline.flag = 32;
-  return g;
-}
+game made(const char* sport, int v, int h) { return today(sport, v, h, 0); }
 
 // A site with the team file and no batch files (they are not needed between beeps).
 struct Site {
@@ -108,10 +99,6 @@ struct Site {
   }
   std::vector<game> dumped() const { return readdump(s.read("debug.dat")); }
 };
-
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
 
 // find(gs, sport, v): the game of the sport whose visiting team is v; null if there is none.
 const game* find(const std::vector<game>& gs, const char* sport, int v) {
@@ -485,8 +472,8 @@ TEST(PlayByPlay, StoriesThatWriteNothing) {
   EXPECT_FALSE(site.s.exists("B_PBP.OUT"));
   EXPECT_EQ(site.s.read("ERRORS.LOG"), "12/31 10:30 - Control char found in Football PBP! [9]\r\n");
   // The pitchers were read all the same.
-  std::vector<game> dumped = site.dumped();
-  const game* g = find(dumped, "AA", 1);
+  std::vector<game> dump = site.dumped();
+  const game* g = find(dump, "AA", 1);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(text(g->visitcpitch, 16), "B");
   EXPECT_EQ(g->confirmed, 1);

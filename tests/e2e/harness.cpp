@@ -46,11 +46,13 @@ struct Child {
   int err = -1;
 };
 
+// msleft(until): the whole milliseconds from now until then; 0 once it has passed.
 int msleft(Clock::time_point until) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
+// closefd(fd): closes fd unless it is closed already, and marks it closed.
 void closefd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;

@@ -48,6 +48,7 @@ std::string row(const std::string& date, char sport, const std::string& rotation
   return r + "\n";
 }
 
+// v(value): a line value of a record as text, up to its first NUL.
 std::string v(const char* value) { return std::string(value, strnlen(value, 8)); }
 
 struct Odds {
@@ -73,19 +74,10 @@ struct Odds {
   std::string errors() const { return s.read("ERRORS.LOG"); }
 };
 
-// A stored game of the odds file, not yet started, as a dump holds it.
+// stored(sport, day, seq, visit, home): a stored game of the odds file, not yet started, as a
+// dump holds it: a new game of the table.
 game stored(const char* sport, sports::date day, int seq, int visit, int home) {
-  game g{};
-  std::memcpy(g.sport, sport, 2);
-  g.day = day;
-  g.seq = static_cast<int16_t>(seq);
-  g.box = ' ';
-  for (sports::linepair& p : g.lines) p.visitline.flag = p.homeline.flag = ' ';
-  g.openline.visitline.flag = g.openline.homeline.flag = ' ';
-  g.cookie = sports::COOKIE;
-  g.visitteam = static_cast<int16_t>(visit);
-  g.hometeam = static_cast<int16_t>(home);
-  return g;
+  return testsupport::makegame(sport, day, seq, visit, home);
 }
 
 // Both rows of a game make one record: the date, the odd rotation number as seq, the teams, the

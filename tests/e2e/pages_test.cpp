@@ -16,8 +16,11 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/text.h"
 
 namespace {
+
+using testsupport::contains;
 
 using sports::game;
 using testsupport::readdump;
@@ -65,10 +68,6 @@ struct Site {
     return files;
   }
 };
-
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
 
 // played(g, status, vs, hs, remain): g with its state, scores and clock.
 game played(game g, int status, int vs, int hs, int remain = -1) {
@@ -268,6 +267,7 @@ struct Written {
   bool finals, stardust, opcris, supplement, basic;
 };
 
+// written(site): which of the pages and boards the site now holds.
 Written written(const Site& site) {
   std::string all;
   for (const auto& [name, bytes] : site.pages()) all += bytes;

@@ -13,14 +13,16 @@
 
 namespace {
 
-const std::string kBanner = "ROWCYCLE 1.0  Line rotator\n\r";
+const std::string BANNER = "ROWCYCLE 1.0  Line rotator\n\r";
 
+// rowcycle(s, args): one run of ROWCYCLE in s.
 e2e::Result rowcycle(const e2e::Scratch& s, const std::vector<std::string>& args) {
   return e2e::runin(s, "ROWCYCLE", args);
 }
 
+// success(len, pos, wrapcount): the whole console output of a run that copied a line.
 std::string success(size_t len, long pos, long wrapcount) {
-  return kBanner + "Success! len=" + std::to_string(len) + ", pos=" + std::to_string(pos) +
+  return BANNER + "Success! len=" + std::to_string(len) + ", pos=" + std::to_string(pos) +
          ", wrapcount=" + std::to_string(wrapcount) + "\r\n";
 }
 
@@ -173,7 +175,7 @@ TEST(Rowcycle, WrongArgumentCountShowsHelp) {
     s.write("SOURCE.TXT", "one\r\n");
     e2e::Result r = rowcycle(s, args);
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, kBanner + help);
+    EXPECT_EQ(r.out, BANNER + help);
     EXPECT_EQ(s.list(), std::vector<std::string>{"SOURCE.TXT"});
   }
 }
@@ -186,7 +188,7 @@ TEST(Rowcycle, SourceThatCannotBeOpened) {
     SCOPED_TRACE(source);
     e2e::Result r = rowcycle(s, {"TRACK.DAT", source, "DEST.TXT"});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, kBanner + "Error opening source\r\n");
+    EXPECT_EQ(r.out, BANNER + "Error opening source\r\n");
     EXPECT_FALSE(s.exists("DEST.TXT"));
     EXPECT_EQ(s.read("TRACK.DAT"), "3\r\n1\r\n");
   }
@@ -199,7 +201,7 @@ TEST(Rowcycle, DestThatCannotBeCreated) {
   s.write("TRACK.DAT", "5\r\n0\r\n");
   e2e::Result r = rowcycle(s, {"TRACK.DAT", "SOURCE.TXT", "NODIR/DEST.TXT"});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.out, kBanner + "Could not create dest file!\r\n");
+  EXPECT_EQ(r.out, BANNER + "Could not create dest file!\r\n");
   EXPECT_EQ(s.read("TRACK.DAT"), "5\r\n0\r\n");
 
   r = rowcycle(s, {"TRACK.DAT", "SOURCE.TXT", "DEST.TXT"});
@@ -213,7 +215,7 @@ TEST(Rowcycle, TrackFileThatCannotBeRewritten) {
   s.write("SOURCE.TXT", "one\r\ntwo\r\n");
   e2e::Result r = rowcycle(s, {"NODIR/TRACK.DAT", "SOURCE.TXT", "DEST.TXT"});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.out, kBanner + "Could not update track file!\r\n");
+  EXPECT_EQ(r.out, BANNER + "Could not update track file!\r\n");
   EXPECT_EQ(s.read("DEST.TXT"), "one");
 }
 
@@ -241,7 +243,7 @@ TEST(Rowcycle, NamesOfOneFileAreRefused) {
     ASSERT_EQ(symlink("SOURCE.TXT", s.path("LINK.TXT").c_str()), 0);
     e2e::Result r = rowcycle(s, c.args);
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, kBanner + c.message);
+    EXPECT_EQ(r.out, BANNER + c.message);
     EXPECT_EQ(s.read("SOURCE.TXT"), "one\r\ntwo\r\n");
     EXPECT_EQ(s.read("DEST.TXT"), "before");
     EXPECT_FALSE(s.exists("NEW.TXT"));

@@ -19,9 +19,13 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/text.h"
 #include "tests/support/scratch.h"
 
 namespace {
+
+using testsupport::contains;
+using testsupport::count;
 
 using e2e::Site;
 using sports::game;
@@ -29,16 +33,6 @@ using testsupport::dumpbytes;
 using testsupport::makegame;
 using testsupport::mkdate;
 using testsupport::readdump;
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
 
 const std::string HELP =
     "Syntax: SPORTS [/Ppath] [/M] [/Vn] \n\r"

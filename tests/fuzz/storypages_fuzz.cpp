@@ -39,6 +39,7 @@ const char* const SLUGS[] = {
     "BC-AAW;MLB-WEATHER\r",   "BC-ABW\r",                   "BC-AFW;X\r",
 };
 
+// setup(): the working directory, the console and the clock, once.
 void setup() {
   static bool done = false;
   if (done) return;
@@ -48,6 +49,7 @@ void setup() {
   platform::settestclock(testsupport::APR12_0905);
 }
 
+// digits(s): true when s holds decimal digits only (or nothing).
 bool digits(const std::string& s) {
   for (char c : s) {
     if (c < '0' || c > '9') return false;
@@ -80,6 +82,8 @@ void checkpage(const std::string& name, uintmax_t size, const std::string& first
   }
 }
 
+// firstline(p): the first line of the file (at most 63 bytes), without its line feed; aborts
+// when the file cannot be opened.
 std::string firstline(const fs::path& p) {
   std::FILE* f = std::fopen(p.c_str(), "rb");
   FUZZ_CHECK(f != nullptr);

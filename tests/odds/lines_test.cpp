@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "sports/core/game.h"
 #include "sports/core/settings.h"
+#include "tests/support/games.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -26,13 +27,10 @@ using sports::xlateline;
 constexpr int64_t CLOCK1 = 1778754600;  // 2026-05-14 10:30:00 UTC
 constexpr int64_t CLOCK2 = CLOCK1 + 100;
 
-game gameof(const char* sport) {
-  game g{};
-  std::memcpy(g.sport, sport, 2);
-  sports::blankgame(&g);
-  return g;
-}
+// gameof(sport): a new game of that sport, without a date.
+game gameof(const char* sport) { return testsupport::makegame(sport, sports::date{}, 0); }
 
+// value(v): a line value as text, up to its first NUL.
 std::string value(const char* v) { return std::string(v, strnlen(v, sports::VALUESIZE)); }
 
 struct Xlate {

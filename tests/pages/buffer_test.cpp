@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "sports/core/settings.h"
+#include "tests/support/clock.h"
 #include "tests/support/scratch.h"
 
 namespace sports {
@@ -23,14 +24,10 @@ using testsupport::Scratch;
 class BufferTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    platform::settestclock(860835933);  // 1997-04-12 09:05:33 UTC
     bzap();
     box = 0;
   }
   void TearDown() override {
-    platform::cleartestclock();
     c1str = C1DEFAULT;
     c2str = C2DEFAULT;
     bzap();
@@ -38,6 +35,7 @@ class BufferTest : public testing::Test {
   }
   static std::string page() { return std::string(beepbuff); }
 
+  testsupport::TestClock clock_{testsupport::APR12_0905};
   Scratch scratch_;
   InDir in_{scratch_.dir()};
 };

@@ -22,6 +22,7 @@
 #include "tests/support/clock.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
+#include "tests/support/teams.h"
 
 namespace pagetest {
 
@@ -49,8 +50,7 @@ class Pages : public ::testing::Test {
     sports::games = table_.get();
     sports::gamecount = 0;
     sports::today = testsupport::mkdate(12, 31, 2026);
-    std::memset(sports::teamcodes, 0, sizeof sports::teamcodes);
-    std::memset(sports::shortteams, 0, sizeof sports::shortteams);
+    testsupport::clearteams();
     const char* codes[] = {"000", "NYY", "BOS", "NYM", "CHC", "LAD"};
     const char* shorts[] = {"NUL?", "Yank", "RSox", "Mets", "Cubs", "LA  "};
     for (int i = 0; i < 6; ++i) {

@@ -31,6 +31,7 @@ void makedelfixture(const Scratch& t) {
   ASSERT_EQ(symlink("../o.TXT", t.path("work/link.TXT").c_str()), 0);
 }
 
+// remaining(t): every name left in the fixture's three directories, with its path.
 std::set<std::string> remaining(const Scratch& t) {
   std::set<std::string> names;
   for (const auto& n : t.list(".")) names.insert(n);
@@ -163,9 +164,11 @@ TEST_F(RunCommand, MissingBatchFileIsNoError) {
   EXPECT_FALSE(t_.exists("args.txt"));
 }
 
+namespace {
+
 // shellrun(shell, input): runs "c:\command.com" with $SHELL set to shell and `input` as the
 // program's standard input; returns the result and puts $SHELL and the input back.
-static int shellrun(const std::string& shell, const std::string& input) {
+int shellrun(const std::string& shell, const std::string& input) {
   const char* old = std::getenv("SHELL");
   std::string saved = old ? old : "";
   setenv("SHELL", shell.c_str(), 1);
@@ -183,6 +186,8 @@ static int shellrun(const std::string& shell, const std::string& input) {
   else unsetenv("SHELL");
   return rc;
 }
+
+}  // namespace
 
 TEST_F(RunCommand, BareInterpreterRunsTheShellOnTheProgramsInput) {
   InDir in(t_.dir());

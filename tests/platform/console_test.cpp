@@ -237,6 +237,7 @@ class Pty {
   std::string name_;
 };
 
+// rawnow(): true when standard input is a terminal in raw mode without echo.
 bool rawnow() {
   struct termios t;
   return tcgetattr(0, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);

@@ -22,6 +22,7 @@ using testsupport::Scratch;
 
 namespace {
 
+// search(dir, mask): the names a directory search of dir with mask finds.
 std::set<std::string> search(const std::string& dir, const std::string& mask) {
   std::set<std::string> names;
   DirSearch s(dir, mask);
@@ -36,6 +37,7 @@ void setmtime(const std::string& path, time_t secs, long nanos) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// archivebit(path): true when the file counts as archive set; a failed look fails the test.
 bool archivebit(const std::string& path) {
   unsigned a = 0;
   EXPECT_TRUE(fileattrib(path, a)) << path;

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/text.h"
 
 namespace {
+
+using testsupport::count;
 
 namespace fs = std::filesystem;
 
@@ -74,12 +77,6 @@ e2e::Result script(const e2e::Scratch& s, const std::string& name, const std::st
   if (!keys.empty()) r.input = {{0, keys}};
   r.timeoutms = 240000;
   return e2e::run(r);
-}
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
 }
 
 TEST(Scripts, DemoBuildsEveryProgramThenTestRunsBothBuilds) {

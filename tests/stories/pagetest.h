@@ -53,6 +53,7 @@ class PageTest : public testing::Test {
     sports::c2str = sports::C2DEFAULT;
   }
 
+  testsupport::TestClock clock_;  // UTC, and the real clock again once the test is over
   testsupport::Scratch dir_;
   testsupport::InDir in_;
 };
