@@ -78,22 +78,14 @@ void enterraw() {
 }
 
 // ontstp(sig): a stop from outside (SIGTSTP): the terminal goes back to its normal mode for the
-// shell, then the program stops as it would have without the handler. oncont(sig): on being
-// continued, whatever stopped it, a terminal that was raw is made raw again.
+// shell, then the program stops. It stops with SIGSTOP rather than by raising SIGTSTP again with
+// the default action: the handler stays in place throughout, so a second stop that comes right
+// after a SIGCONT is never lost, and a process group without a parent shell still stops.
+// oncont(sig): on being continued, whatever stopped it, a terminal that was raw is made raw again.
 void ontstp(int) {
   int savederrno = errno;
   if (rawmode) tcsetattr(0, TCSANOW, &saved);
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP);  // the program stops here until SIGCONT
-  struct sigaction sa {};
-  sa.sa_handler = ontstp;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(SIGTSTP, &sa, nullptr);
+  raise(SIGSTOP);  // the program stops here until SIGCONT
   errno = savederrno;
 }
 

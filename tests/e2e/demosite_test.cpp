@@ -187,6 +187,30 @@ TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
   EXPECT_NE(res.out.find(browse), std::string::npos) << res.out;
 }
 
+// The score stories of the sports that a story may add make their games, which the browse keys
+// then show: Arena, CFL and WNBA, each with the scores of its last story.
+TEST(DemoSite, ScoreStoriesMakeTheirGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600"};
+  r.dir = s.dir();
+  r.input = {{2500, "++"}, {300, "Q"}};
+  r.faketime = kClock;
+  e2e::Result res = e2e::run(r);
+  EXPECT_EQ(res.code, 0) << res.err;
+  for (const char* sport : {"AJ", "BU", "AI"}) {
+    EXPECT_NE(res.out.find(std::string("Added sport=") + sport + "\r\n"), std::string::npos)
+        << sport;
+  }
+  // The Arena game, made by its score story, as the browse keys show it.
+  EXPECT_NE(res.out.find("\rSPORT AI    DATE  5/14/2026"), std::string::npos) << res.out;
+  EXPECT_NE(res.out.find("\rSCORE      -   041                   044\n"), std::string::npos);
+  EXPECT_NE(res.out.find("\rSTATUS   4    REMAIN 171 "), std::string::npos);
+  EXPECT_NE(s.read("LOG.LOG").find("BC-AJF;CFL-FINAL +TML:PRH*02403199\r"), std::string::npos);
+}
+
 // The first beep writes the lists of the odds card's games, in the order of the schedule; with
 // no news yet and no game in play there is no ticker page and no board.
 TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {

@@ -485,7 +485,8 @@ TEST(PlayByPlay, StoriesThatWriteNothing) {
   EXPECT_FALSE(site.s.exists("B_PBP.OUT"));
   EXPECT_EQ(site.s.read("ERRORS.LOG"), "12/31 10:30 - Control char found in Football PBP! [9]\r\n");
   // The pitchers were read all the same.
-  const game* g = find(site.dumped(), "AA", 1);
+  std::vector<game> dumped = site.dumped();
+  const game* g = find(dumped, "AA", 1);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(text(g->visitcpitch, 16), "B");
   EXPECT_EQ(g->confirmed, 1);
