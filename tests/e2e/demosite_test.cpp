@@ -246,4 +246,42 @@ TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
                       }));
 }
 
+// Stories and odds in, pages out: after the odds card and every story, a beep shows the news of
+// the score stories on the ticker and the games in play on the score board.
+TEST(DemoSite, ScoreStoriesReachTheTickerAndTheBoard) {
+  e2e::Scratch s;
+  copysite(s);
+  ASSERT_EQ(wizardbat(s).code, 0);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "W"}, {3000, "B"}, {300, "Q"}};
+  r.faketime = kClock;
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  ASSERT_EQ(s.list("feed"), std::vector<std::string>{"DONE"});
+  // The ticker: the games with news, by sport code, each first line in that order.
+  std::string ticker = s.read("BOX00.OUT");
+  const std::string heading =
+      "TICKER 10:30 AM\n    ------------\n(c)2026 PagerCo\nInfo 555-0100\n";
+  EXPECT_EQ(ticker.rfind(heading, 0), 0u) << ticker;
+  size_t at = 0;
+  for (const char* entry : {"\n903-Fenw0 ", "\n905  -Nort ", "\n901-Rave4 ", "\n101Q3Dunm 14 ",
+                            "\n051-Fros 2 ", "\n701H2NVal 58 ", "\n301HTAshf 21 ",
+                            "\n000 -Timb 24\n"}) {
+    size_t found = ticker.find(entry, at);
+    EXPECT_NE(found, std::string::npos) << entry << "\n" << ticker;
+    if (found != std::string::npos) at = found;
+  }
+  // The score board: the games in play and those just ended, by sport in table order.
+  std::string board = s.read("B_SCORE.OUT");
+  EXPECT_EQ(board.rfind("*SCORE BOARD*\n*NFL\nQ3 Dunm14 Kest10 12m\n", 0), 0u) << board;
+  EXPECT_NE(board.find("*MLB\n FN?Rave 4 Marl 3\n T1?Fenw 0 Ston 0\nVoskuijlen STARTS\n"),
+            std::string::npos)
+      << board;
+  EXPECT_NE(s.read("B_FINALS.000").find("*FINALS*\n*NBA\n501-Silv104 Gran 98\n"),
+            std::string::npos);
+}
+
 }  // namespace
