@@ -257,7 +257,7 @@ TEST(DemoSite, ScoreStoriesReachTheTickerAndTheBoard) {
   r.args = {"/Pfeed", "/V3600"};
   r.dir = s.dir();
   r.input = {{0, "W"}, {3000, "B"}, {300, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   ASSERT_EQ(res.code, 0) << res.err;
   ASSERT_EQ(s.list("feed"), std::vector<std::string>{"DONE"});
