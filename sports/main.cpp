@@ -455,8 +455,7 @@ int main(int argc, char** argv) {
   platform::cputs("creating PROCESSED directory...\n\r");
   createProcessedDir(loop.tsnpath);
 
-  games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
-  if (!games) {
+  if (!allocgames()) {
     platform::cputs("Not enough memory for GAMES.\n\r");
     return 1;
   }
@@ -469,7 +468,7 @@ int main(int argc, char** argv) {
   sortgames();
 
   platform::cputs("Reading team data\n\r");
-  readteams("TEAMS.DAT");
+  if (!readteams("TEAMS.DAT")) return 1;
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
   inbuffer = static_cast<char*>(std::calloc(INBUFFERSIZE, 1));
@@ -488,9 +487,7 @@ int main(int argc, char** argv) {
   std::free(inbuffer);
   inbuffer = nullptr;
   bool dumped = debugdump("debug.dat");
-  std::free(games);
-  games = nullptr;
-  gamecount = 0;
+  freegames();
   platform::cputs("\n\rGoodbye.\n\r");
   if (missederror != 0) {
     platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);

@@ -9,6 +9,7 @@
 #include "sports/core/game.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace sports {
@@ -115,6 +116,18 @@ game* gameinsert(const game* key) {
   games[pos] = *key;
   ++gamecount;
   return &games[pos];
+}
+
+bool allocgames() {
+  freegames();
+  games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
+  return games != nullptr;
+}
+
+void freegames() {
+  std::free(games);
+  games = nullptr;
+  gamecount = 0;
 }
 
 void sortgames() {

@@ -47,12 +47,6 @@ static void field(const teamline& l, int col, int n, char* out) {
   for (int i = 0; i < n; ++i) out[i] = col + i < l.len ? l.text[col + i] : 0;
 }
 
-// fatal(msg): the message on the standard error output, and the end of the program.
-[[noreturn]] static void fatal(const std::string& msg) {
-  platform::eputs(msg);
-  std::exit(1);
-}
-
 // tablesize(): the entries in use that lie inside the arrays.
 static int tablesize() {
   if (teamcount < 0) return 0;
@@ -75,7 +69,7 @@ int16_t findteam(const char* s) {
   return 0;
 }
 
-void readteams(const std::string& filename) {
+bool readteams(const std::string& filename) {
   if (teamcount <= 0) {
     std::memcpy(teamcodes[0], "000", 3);
     std::memcpy(shortteams[0], "NUL?", 4);
@@ -85,7 +79,8 @@ void readteams(const std::string& filename) {
 
   platform::File f;
   if (!f.open(filename, platform::File::Read, true)) {
-    fatal("Could not open " + filename + " for team info.\n\r");
+    platform::eputs("Could not open " + filename + " for team info.\n\r");
+    return false;
   }
 
   teamline l;
@@ -95,7 +90,10 @@ void readteams(const std::string& filename) {
     code[3] = 0;
     int n = findteam(code);
     if (n == 0) {
-      if (teamcount >= MAXTEAMS) fatal("Too many teams, increase MAXTEAMS!\n\r");
+      if (teamcount >= MAXTEAMS) {
+        platform::eputs("Too many teams, increase MAXTEAMS!\n\r");
+        return false;
+      }
       n = teamcount++;
     }
     field(l, 1, 3, teamcodes[n]);
@@ -106,6 +104,7 @@ void readteams(const std::string& filename) {
     teambox[n] = l.len >= 20 ? l.text[19] : 0;
   }
   f.close();
+  return true;
 }
 
 bool validteam(int n) { return n >= 0 && n < tablesize(); }

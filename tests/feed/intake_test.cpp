@@ -271,9 +271,7 @@ TEST_F(IntakeTest, NamesAreShownWithTheirUnprintableBytesEscaped) {
   const std::string forged = "A\r\n12-31 10:30 - Startup\x1b[2J.TSN";
   const std::string shown = "A\\x0D\\x0A12-31 10:30 - Startup\\x1B[2J.TSN";
   put(forged, "A");
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "A");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "A"); }),
             "opening  feed/" + shown + "....reading...closing...deleting...done.\r\n");
 
   // One that cannot be opened: a link whose file became a FIFO after the link was seen.
