@@ -183,10 +183,9 @@ int main(int argc, char** argv) {
 
   Track t = readtrack(trackpath);
 
-  // A directory opens on Linux but holds no text; DOS refused it, and so do we.
+  // File::open refuses a directory, as DOS did, and anything else that is no regular file.
   platform::File source;
-  if (platform::isdirectory(platform::resolvename(sourcepath)) ||
-      !source.open(sourcepath, platform::File::Read, false)) {
+  if (!source.open(sourcepath, platform::File::Read, false)) {
     platform::cputs("Error opening source\r\n");
     return 2;
   }
