@@ -81,9 +81,14 @@ void enterraw() {
 
 // ontstp(sig): a stop from outside (SIGTSTP): the terminal goes back to its normal mode for the
 // shell, then the program stops as it would have without the handler. oncont(sig): on being
-// continued, whatever stopped it, a terminal that was raw is made raw again.
+// continued, whatever stopped it, a terminal that was raw is made raw again. After a stop from
+// outside, ontstp itself makes it raw, once its handler is back in place: a raw terminal then
+// means that a second stop is served like the first.
+volatile sig_atomic_t instop = 0;
+
 void ontstp(int) {
   int savederrno = errno;
+  instop = 1;
   bool wasraw = rawmode;
   if (wasraw) tcsetattr(0, TCSANOW, &saved);
   signal(SIGTSTP, SIG_DFL);
@@ -99,12 +104,13 @@ void ontstp(int) {
   sigaction(SIGTSTP, &sa, nullptr);
   // The kernel drops the stop in an orphaned process group; raw again either way.
   if (wasraw && rawmode) tcsetattr(0, TCSANOW, &rawsettings);
+  instop = 0;
   errno = savederrno;
 }
 
 void oncont(int) {
   int savederrno = errno;
-  if (rawmode) tcsetattr(0, TCSANOW, &rawsettings);
+  if (rawmode && !instop) tcsetattr(0, TCSANOW, &rawsettings);
   errno = savederrno;
 }
 

@@ -113,7 +113,8 @@ bool parseinterval(const char* s, int16_t& out) {
   return true;
 }
 
-// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h".
+// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h"
+// and "-H".
 bool helpword(const char* arg) {
   return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-?") == 0 ||
          std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0;

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "sports/core/game.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/games.h"
 
 namespace {
 
@@ -144,6 +147,101 @@ TEST(DemoSite, SportsTakesEveryStory) {
                               "Missing ':' in remaining time", "Too many games"}) {
     EXPECT_EQ(errors.find(refusal), std::string::npos) << refusal << "\n" << errors;
   }
+  // The injury reports, the briefs and the weather stories leave their pages: one for each
+  // league's report, one for each brief of the last briefs story, one for each sport's weather.
+  std::vector<std::string> storypages;
+  for (const std::string& name : s.list()) {
+    for (const char* kind : {"B_INJURY.", "B_NEWS.", "B_WEATH."}) {
+      if (name.rfind(kind, 0) == 0) storypages.push_back(name);
+    }
+  }
+  EXPECT_EQ(storypages, (std::vector<std::string>{"B_INJURY.C01", "B_INJURY.Y01", "B_INJURY.Z01",
+                                                  "B_NEWS.000", "B_NEWS.001", "B_NEWS.002",
+                                                  "B_NEWS.003", "B_WEATH.A01", "B_WEATH.B01"}));
+}
+
+// The first beep fetches the sample odds and reads them: every row makes or completes a game of
+// today or tomorrow with both teams known, and the browse keys show them.
+TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "B"}, {2500, "+"}, {300, "Q"}};
+  r.faketime = kClock;
+  e2e::Result res = e2e::run(r);
+  EXPECT_EQ(res.code, 0) << res.err;
+  EXPECT_NE(res.out.find("reading wizard...done.\r\n"), std::string::npos) << res.out;
+  EXPECT_EQ(s.read("ERRORS.LOG"), "");
+  std::vector<sports::game> table = testsupport::readdump(s.read("debug.dat"));
+  const size_t games = splitlines(s.read("ODDS.SAMPLE")).size() / 2;
+  ASSERT_EQ(table.size(), games);
+  for (const sports::game& g : table) {
+    EXPECT_NE(g.visitteam, 0) << "seq " << g.seq;
+    EXPECT_NE(g.hometeam, 0) << "seq " << g.seq;
+  }
+  char browse[32];
+  std::snprintf(browse, sizeof browse, "GAME 001/%03zu", games);
+  EXPECT_NE(res.out.find(browse), std::string::npos) << res.out;
+}
+
+// The score stories of the sports that a story may add make their games, which the browse keys
+// then show: Arena, CFL and WNBA, each with the scores of its last story.
+TEST(DemoSite, ScoreStoriesMakeTheirGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600"};
+  r.dir = s.dir();
+  r.input = {{2500, "++"}, {300, "Q"}};
+  r.faketime = kClock;
+  e2e::Result res = e2e::run(r);
+  EXPECT_EQ(res.code, 0) << res.err;
+  for (const char* sport : {"AJ", "BU", "AI"}) {
+    EXPECT_NE(res.out.find(std::string("Added sport=") + sport + "\r\n"), std::string::npos)
+        << sport;
+  }
+  // The Arena game, made by its score story, as the browse keys show it.
+  EXPECT_NE(res.out.find("\rSPORT AI    DATE  5/14/2026"), std::string::npos) << res.out;
+  EXPECT_NE(res.out.find("\rSCORE      -   041                   044\n"), std::string::npos);
+  EXPECT_NE(res.out.find("\rSTATUS   4    REMAIN 171 "), std::string::npos);
+  EXPECT_NE(s.read("LOG.LOG").find("BC-AJF;CFL-FINAL +TML:PRH*02403199\r"), std::string::npos);
+}
+
+// The first beep writes the lists of the odds card's games, in the order of the schedule; with
+// no news yet and no game in play there is no ticker page and no board.
+TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "B"}, {300, "Q"}};
+  r.faketime = kClock;
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  std::vector<std::string> headings;
+  for (const std::string& name : s.list()) {
+    if (name.rfind("BOX", 0) != 0 && name.rfind("B_", 0) != 0) continue;
+    std::vector<std::string> lines = splitlines(s.read(name));
+    headings.push_back(name + " " + (lines.size() > 1 ? lines[0] + "|" + lines[1] : ""));
+  }
+  // Before 11:00 the finals lists would come after the NHL, but the card has no final game.
+  EXPECT_EQ(headings, (std::vector<std::string>{
+                          "BOX01.OUT NFL PRO FOOTBALL|CRIS-Open Curr",
+                          "BOX02.OUT COLLEGE FOOTBALL|CRIS-Open Cur Pinn",
+                          "BOX03.OUT   NBA BASKETBALL|CRIS-Open Curr",
+                          "BOX04.OUT  COLL BASKETBALL|CRIS-Open Curr",
+                          "BOX05.OUT NATIONAL LEAGUE|Today's Open CRIS",
+                          "BOX06.OUT AMERICAN LEAGUE|Today's Open CRIS",
+                          "BOX07.OUT    N.H.L. HOCKEY|CRIS-Open Current",
+                          "BOX08.OUT NATIONAL LEAGUE|Future Games-Stardst",
+                          "BOX09.OUT AMERICAN LEAGUE|Future Games-Stardst",
+                      }));
 }
 
 }  // namespace
