@@ -20,9 +20,11 @@ char shortteams[MAXTEAMS][4];
 char teambox[MAXTEAMS];
 int16_t teamcount = 0;
 
+namespace {
+
 // A piece of the team file as read: at most TEAMLINE - 1 bytes, up to and including the line
 // feed, and its true length (a NUL byte inside the line does not end it).
-static constexpr int TEAMLINE = 80;
+constexpr int TEAMLINE = 80;
 struct teamline {
   char text[TEAMLINE];
   int len;
@@ -30,7 +32,7 @@ struct teamline {
 
 // readpiece(f, l): reads the next piece of a line. Returns false at the end of the file with
 // nothing read.
-static bool readpiece(platform::File& f, teamline& l) {
+bool readpiece(platform::File& f, teamline& l) {
   l.len = 0;
   while (l.len < TEAMLINE - 1) {
     int c = f.getc();
@@ -43,15 +45,17 @@ static bool readpiece(platform::File& f, teamline& l) {
 
 // field(l, col, n, out): copies the n characters from column col into out; columns beyond the
 // end of the piece read as NUL.
-static void field(const teamline& l, int col, int n, char* out) {
+void field(const teamline& l, int col, int n, char* out) {
   for (int i = 0; i < n; ++i) out[i] = col + i < l.len ? l.text[col + i] : 0;
 }
 
 // tablesize(): the entries in use that lie inside the arrays.
-static int tablesize() {
+int tablesize() {
   if (teamcount < 0) return 0;
   return teamcount < MAXTEAMS ? teamcount : MAXTEAMS;
 }
+
+}  // namespace
 
 void filter(char* s, int len) {
   for (int i = 0; i < len; ++i) {

@@ -13,9 +13,9 @@
 
 namespace weekpick {
 
-const char banner[] = "WEEKPICK - day of the week trigger\r\n";
+const char BANNER[] = "WEEKPICK - day of the week trigger\r\n";
 
-const char usage[] =
+const char USAGE[] =
     "Usage: WEEKPICK d1 [d2] [d3] ...\r\n"
     "Where: d1,d2,d3... are single digits as in SUN=0 MON=1 SAT=6\r\n"
     "Returns: errorlevel=1 if today is one of the days specified.\r\n"
@@ -35,9 +35,9 @@ int readday(const char* arg) {
 // run(argc, argv): the whole program. Returns the exit code: 1 when today's day of the week is
 // among the arguments, 0 when it is not, 2 after the help screen that comes without arguments or with "--help" first.
 int run(int argc, char** argv) {
-  platform::cputs(banner);
+  platform::cputs(BANNER);
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(usage);
+    platform::cputs(USAGE);
     return 2;
   }
   // One reading of the calendar for all the arguments, so a run that straddles midnight
