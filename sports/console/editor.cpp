@@ -33,7 +33,7 @@ const char* const fields[FIELDCOUNT] = {
 
 namespace {
 
-constexpr int KEY_END = -1;  // getch(): no key can come any more
+constexpr int NOMOREKEYS = -1;  // getch(): no key can come any more
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
@@ -213,13 +213,13 @@ int readline(char* b, int len) {
   int n = 0;
   for (;;) {
     int key = platform::getch();
-    if (key == 0) key = platform::getch() == KEY_END ? KEY_END : 0;  // function key: ignored
+    if (key == 0) key = platform::getch() == NOMOREKEYS ? NOMOREKEYS : 0;  // function key: ignored
     if (key == KEY_ENTER) {
       platform::cputs("\n\r");
       b[n] = '\0';
       return 0;
     }
-    if (key == KEY_ESC || key == KEY_END) {
+    if (key == KEY_ESC || key == NOMOREKEYS) {
       for (int i = 0; i < n; ++i) platform::cputs("\b \b");
       return 1;
     }
