@@ -5,6 +5,9 @@
 // place through the table's own insert, sort and remove functions, so the table stays in game
 // order. A key of -1 (no more keys) ends any prompt the way ESC does, so a console fed from a pipe
 // never waits on keys that cannot come.
+//
+// The prompts, the field labels and the game screen are what the operator has always seen: they
+// are kept exactly, spellings and line ends included.
 #include "sports/console/editor.h"
 
 #include <cstdint>

@@ -5,6 +5,8 @@
 // loader always has, and a code seen again updates its entry in place, so team numbers are the
 // order in which codes first appear. Only printable characters are stored. Everything else looks
 // a team up by number through teamentry(), which maps a number outside the table to entry 0.
+//
+// The two error messages are kept exactly as sites know them, their "\n\r" included.
 #include "sports/core/teams.h"
 
 #include <cstdlib>

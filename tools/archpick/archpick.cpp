@@ -11,6 +11,9 @@
 // written (a file system without user extended attributes, another user's file), since every run
 // would otherwise deliver the same file again, and 3 when the copy failed: the file then stays
 // due, so the next run sends it again.
+//
+// The banner, the help screen and the messages are what sites and their batch files see: they
+// are kept exactly, spellings and line ends included.
 #include <cerrno>
 #include <cstring>
 #include <new>

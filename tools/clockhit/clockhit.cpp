@@ -6,6 +6,9 @@
 // their length: 6 is 6:00, 105 is 1:05, 2005 is 20:05. The clock is read once; the arguments are
 // checked from the last to the first and the first hit ends the run. Every console line keeps
 // the line end it has always had, LF CR for some and CR LF for others.
+//
+// The banner and the help screen are what sites see: they are kept exactly, spellings and line
+// ends included.
 #include <cstdint>
 #include <cstdio>
 #include <vector>

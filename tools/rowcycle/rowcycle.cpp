@@ -11,6 +11,9 @@
 // position and the wrap count. The source is read byte for byte; a line ends at a carriage return
 // or a line feed, and any run of those separates two lines, so blank lines are passed over. The
 // destination gets the characters of the line alone, with no line end.
+//
+// The banner, the help screen and the messages are what sites and their batch files see: they
+// are kept exactly, spellings ("form", "begining") and line ends included.
 #include <cstdint>
 #include <cstring>
 #include <string>

@@ -6,6 +6,9 @@
 // "IF ERRORLEVEL 1". Frequency 0 triggers on the hour only. The frequency is read the way the
 // C library's atoi reads a number on a 16-bit machine, so anything that is not a number counts
 // as 0. Every console line ends with LF CR.
+//
+// The banner and the help screen are what sites see: they are kept exactly, spellings and line
+// ends included.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

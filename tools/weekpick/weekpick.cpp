@@ -4,6 +4,9 @@
 // its exit code whether today is one of them: 1 when it is, 0 when it is not, so
 // "WEEKPICK 1 2 3 4 5" followed by "IF ERRORLEVEL 1" picks out the working days. Without
 // arguments it shows its help and answers 2. Every console line ends with CR LF.
+//
+// The banner and the help screen are what sites see: they are kept exactly, spellings and line
+// ends included.
 #include <cstdint>
 #include <cstring>
 
