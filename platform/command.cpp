@@ -32,7 +32,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kInterpreter = "c:\\command.com";
+constexpr const char* INTERPRETER = "c:\\command.com";
 
 // After a stop signal a running batch file has this long to end by itself; then its process group
 // gets SIGTERM, and SIGKILL when it is still there KILLWAITMS later.
@@ -231,8 +231,8 @@ int runline(const std::string& line) {
 
 int runcommand(const std::string& cmdline) {
   std::string s = trim(cmdline);
-  if (startswithnocase(s, kInterpreter)) {
-    std::string rest = trim(s.substr(std::string(kInterpreter).size()));
+  if (startswithnocase(s, INTERPRETER)) {
+    std::string rest = trim(s.substr(std::string(INTERPRETER).size()));
     if (rest.empty()) return runshell();
     if (rest.size() >= 2 && rest[0] == '/' && asciilower(rest[1]) == 'c') return runline(rest.substr(2));
     return -1;  // no other use of the interpreter is known to the programs

@@ -4,7 +4,7 @@
 // any other standard input (a pipe, a file, /dev/null), where each byte is one key. Whatever the
 // source, keys are decoded into a small queue first, so kbhit() says true only when getch() has a
 // key to give at once; a terminal's escape sequences are decoded with decodekey(), and a lone ESC
-// becomes key 27 when nothing follows it within kEscapeWaitMs. The raw mode keeps the terminal's
+// becomes key 27 when nothing follows it within ESCAPEWAITMS. The raw mode keeps the terminal's
 // output processing, so what the programs write looks as it did on the PC screen, and keeps the
 // interrupt key, so Ctrl-C stops the program as a stop signal does.
 #include "platform/console.h"
@@ -31,7 +31,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kEscapeWaitMs = 50;
+constexpr int ESCAPEWAITMS = 50;
 
 // The keyboard.
 bool initialised = false;
@@ -54,10 +54,10 @@ bool catching = false;  // catchstopsignals has been called
 // The fatal signals after which the terminal is put back before the program dies: the faults,
 // and the others whose default action ends the program (SIGPIPE when the console's output is a
 // pipe whose reader has gone).
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGQUIT, SIGTRAP,
+constexpr int FATALSIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGQUIT, SIGTRAP,
                                  SIGSYS,  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
 // The stop signals, which end the program outright until catchstopsignals takes them.
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int STOPSIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 
 void restoreterminal() {
   if (rawmode) {
@@ -167,7 +167,7 @@ size_t readinput(int waitms) {
     // such race, and the busy turns of the intake are spared the two mask changes.
     sigset_t block, old;
     sigemptyset(&block);
-    for (int sig : kStopSignals) sigaddset(&block, sig);
+    for (int sig : STOPSIGNALS) sigaddset(&block, sig);
     sigprocmask(SIG_BLOCK, &block, &old);
     if (stopflag) {
       sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -203,7 +203,7 @@ void fill(int waitms) {
   decodepending(false);
   // The rest of a sequence follows at once; if it does not, the ESC was the ESC key.
   while (!pending.empty() && !inputended) {
-    bool came = readinput(kEscapeWaitMs) > 0;
+    bool came = readinput(ESCAPEWAITMS) > 0;
     decodepending(!came);
   }
   if (inputended) decodepending(true);
@@ -217,8 +217,8 @@ void consoleinit() {
   terminal = isatty(0) && tcgetattr(0, &saved) == 0;
   if (!terminal) return;
   std::atexit(restoreterminal);
-  for (int sig : kFatalSignals) install(sig, onfatal, SA_RESETHAND, true);
-  for (int sig : kStopSignals) install(sig, onfatal, SA_RESETHAND, true);
+  for (int sig : FATALSIGNALS) install(sig, onfatal, SA_RESETHAND, true);
+  for (int sig : STOPSIGNALS) install(sig, onfatal, SA_RESETHAND, true);
   install(SIGTSTP, ontstp, SA_RESTART, true);
   install(SIGCONT, oncont, SA_RESTART, true);
   enterraw();
@@ -333,7 +333,7 @@ std::string testkeysleft() { return testing ? testbuf.substr(testpos) : std::str
 
 void catchstopsignals() {
   // No SA_RESTART: a wait for a key or a pause must wake up and let the program see the flag.
-  for (int sig : kStopSignals) install(sig, onstop, 0, false);
+  for (int sig : STOPSIGNALS) install(sig, onstop, 0, false);
   // A console whose reader has gone (a pipe to a pager or a log that ended) must not kill the
   // program and lose the table: its output is lost and the run goes on.
   install(SIGPIPE, SIG_IGN, 0, false);

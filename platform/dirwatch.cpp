@@ -22,9 +22,9 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kEntryNews = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
-constexpr uint32_t kSelfNews = IN_DELETE_SELF | IN_MOVE_SELF;
-constexpr uint32_t kLostSelf = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+constexpr uint32_t ENTRYNEWS = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
+constexpr uint32_t SELFNEWS = IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t LOSTSELF = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
 // searchable(dir, name): true if a DirSearch would return the entry now: a regular file, symbolic
 // links followed. The caller has checked the name.
@@ -55,7 +55,7 @@ DirWatch::~DirWatch() {
 
 bool DirWatch::arm() {
   if (fd_ < 0) return false;
-  wd_ = inotify_add_watch(fd_, dir_.c_str(), kEntryNews | kSelfNews | IN_ONLYDIR);
+  wd_ = inotify_add_watch(fd_, dir_.c_str(), ENTRYNEWS | SELFNEWS | IN_ONLYDIR);
   return wd_ >= 0;
 }
 
@@ -88,11 +88,11 @@ bool DirWatch::poll(std::vector<DirChange>& changes) {
         continue;
       }
       if (ev.wd != wd_) continue;  // left over from a watch since given up
-      if (ev.mask & kLostSelf) {
+      if (ev.mask & LOSTSELF) {
         lostself = true;
         continue;
       }
-      if (ev.len == 0 || !(ev.mask & kEntryNews)) continue;
+      if (ev.len == 0 || !(ev.mask & ENTRYNEWS)) continue;
       std::string name(rawname, strnlen(rawname, ev.len));
       if (name.empty() || name[0] == '.' || !wildmatch(mask_, name)) continue;
       bool came = (ev.mask & (IN_CREATE | IN_MOVED_TO)) && !(ev.mask & IN_ISDIR);

@@ -28,7 +28,7 @@ namespace platform {
 namespace {
 
 // The extended attribute that holds the delivered mark.
-constexpr const char* kArchiveAttr = "user.archive.delivered";
+constexpr const char* ARCHIVEATTR = "user.archive.delivered";
 
 // globmatch(mask, name): the plain wildcard match, "*" any run of characters, "?" exactly one.
 // Linear backtracking on the last "*", so no mask can make it slow.
@@ -67,7 +67,7 @@ std::string markfor(const struct stat& st) {
 // size. A file whose attribute cannot be read counts as not yet delivered.
 bool archiveset(const std::string& path, const struct stat& st) {
   char buf[64];
-  ssize_t n = getxattr(path.c_str(), kArchiveAttr, buf, sizeof buf);
+  ssize_t n = getxattr(path.c_str(), ARCHIVEATTR, buf, sizeof buf);
   if (n <= 0) return true;
   return std::string(buf, static_cast<size_t>(n)) != markfor(st);
 }
@@ -229,8 +229,8 @@ bool setarchive(const std::string& path, bool on, bool* nomarks) {
   if (stat(p.c_str(), &st) != 0) return false;
   std::string mark = markfor(st);
   bool ok = withwriteaccess(p, st, [&] {
-    if (!on) return setxattr(p.c_str(), kArchiveAttr, mark.data(), mark.size(), 0);
-    int rc = removexattr(p.c_str(), kArchiveAttr);
+    if (!on) return setxattr(p.c_str(), ARCHIVEATTR, mark.data(), mark.size(), 0);
+    int rc = removexattr(p.c_str(), ARCHIVEATTR);
     if (rc != 0 && errno == ENODATA) rc = 0;  // no mark: the bit is set already
     return rc;
   });

@@ -6,6 +6,10 @@
 // the clock with the new day at 06:00, the pruning at 15:00 and the beep windows, and lets the feed
 // intake take at most one story file. This is the one file that knows every subsystem: it owns the
 // order in which things happen, the subsystems own what happens.
+//
+// The console texts here (the banner, the help screen, the status line, every message) are what
+// sites, their operators and their log readers see: their spellings, their typos and their "\n\r"
+// and "\r\n" line ends are kept exactly as they are. Do not "fix" them.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -53,8 +57,8 @@ struct Loop {
   int forcebeep = 0;  // the operator asked for a beep
   int beepflag = 0;   // a beep cycle has run in the current beep window
   int done = 0;       // Q was pressed; the loop ends after this turn
-  int dumpmode = 0;   // view mode: no status line while 1
-  int16_t game = 0;   // browse index
+  int dumpmode = 0;   // view mode (not a dump): no status line while 1
+  int16_t game = 0;   // browse index (not a game record): the game the browse keys stand on
   sports::game currentgame{};  // copy of the browsed game for the group keys
   // The new-day command line; room for any 16-bit year, though a real one has four digits.
   char newdaycommand[32] = "NEWDAY.BAT YYYYMMDD";
@@ -70,7 +74,7 @@ struct Loop {
 
 Loop loop;
 
-// quittime(t): 1 if the clock is at or after 06:00:00.00.
+// quittime(t): 1 if the clock is at or after 06:00:00.00. (Not the time to quit: the new day.)
 int quittime(const time& t) { return timecmp(t, quit_time) >= 0; }
 
 // prunetime(t): 1 if the clock is at or after 15:00:00.00.
@@ -456,8 +460,7 @@ int main(int argc, char** argv) {
   platform::cputs("creating PROCESSED directory...\n\r");
   createProcessedDir(loop.tsnpath);
 
-  games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
-  if (!games) {
+  if (!allocgames()) {
     platform::cputs("Not enough memory for GAMES.\n\r");
     return 1;
   }
@@ -470,7 +473,7 @@ int main(int argc, char** argv) {
   sortgames();
 
   platform::cputs("Reading team data\n\r");
-  readteams("TEAMS.DAT");
+  if (!readteams("TEAMS.DAT")) return 1;
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
   inbuffer = static_cast<char*>(std::calloc(INBUFFERSIZE, 1));
@@ -489,9 +492,7 @@ int main(int argc, char** argv) {
   std::free(inbuffer);
   inbuffer = nullptr;
   bool dumped = debugdump("debug.dat");
-  std::free(games);
-  games = nullptr;
-  gamecount = 0;
+  freegames();
   platform::cputs("\n\rGoodbye.\n\r");
   if (missederror != 0) {
     platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);

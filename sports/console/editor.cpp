@@ -5,6 +5,9 @@
 // place through the table's own insert, sort and remove functions, so the table stays in game
 // order. A key of -1 (no more keys) ends any prompt the way ESC does, so a console fed from a pipe
 // never waits on keys that cannot come.
+//
+// The prompts, the field labels and the game screen are what the operator has always seen: they
+// are kept exactly, spellings and line ends included.
 #include "sports/console/editor.h"
 
 #include <cstdint>
@@ -33,7 +36,7 @@ const char* const fields[FIELDCOUNT] = {
 
 namespace {
 
-constexpr int KEY_END = -1;  // getch(): no key can come any more
+constexpr int NOMOREKEYS = -1;  // getch(): no key can come any more
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
@@ -213,13 +216,13 @@ int readline(char* b, int len) {
   int n = 0;
   for (;;) {
     int key = platform::getch();
-    if (key == 0) key = platform::getch() == KEY_END ? KEY_END : 0;  // function key: ignored
+    if (key == 0) key = platform::getch() == NOMOREKEYS ? NOMOREKEYS : 0;  // function key: ignored
     if (key == KEY_ENTER) {
       platform::cputs("\n\r");
       b[n] = '\0';
       return 0;
     }
-    if (key == KEY_ESC || key == KEY_END) {
+    if (key == KEY_ESC || key == NOMOREKEYS) {
       for (int i = 0; i < n; ++i) platform::cputs("\b \b");
       return 1;
     }

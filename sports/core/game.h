@@ -112,6 +112,11 @@ extern const SportCode sportcodes[];
 // The game table: MAXGAMES records, zero-filled at start; records 0 to gamecount - 1 are in use.
 extern game* games;
 extern uint16_t gamecount;
+
+// allocgames(): makes the game table, MAXGAMES zero-filled records, none in use. Returns false
+// when the memory is missing. freegames(): gives it back; no game is in use afterwards.
+bool allocgames();
+void freegames();
 // The current day.
 extern date today;
 // The working list of one page series, and its count.

@@ -59,15 +59,19 @@ const char* status(const game* g) {
   }
 }
 
+namespace {
+
 // The in-play text of each sport on the score board.
 struct BoardSport {
   const char* code;
   const char* (*text)(const game*);
 };
-static const BoardSport boardsports[] = {
+const BoardSport boardsports[] = {
     {"AA", inning},  {"AB", quarter}, {"AC", quarter}, {"AD", period},  {"AE", half},
     {"AF", quarter}, {"AI", quarter}, {"BU", quarter}, {"AJ", quarter},
 };
+
+}  // namespace
 
 const char* boardstatus(const game* g) {
   switch (g->status) {

@@ -2,10 +2,13 @@
 //
 // The game table is checked for damage before and after every story and at many points of the odds
 // reader; checkcookie repairs each bad field on the spot and says so on the console. The dump file
-// is the table's records written raw, 266 bytes each, with nothing around them: it is written at
-// the end of every run (and before pruning, beeps and the shell) and read back at the next start.
-// A dump is replaced atomically, so a failed write never costs the table that was on disk. The
-// date texts at the end are the small conversions the pages use.
+// is the table's records written raw, 266 bytes each, with nothing around them: it is written
+// after every beep cycle and at the end of every run (other dumps before pruning, beeps and the
+// shell) and read back at the next start. A dump is replaced atomically, so a failed write never
+// costs the table that was on disk. The date texts at the end are the small conversions the pages
+// use.
+//
+// The console messages of the table check are kept exactly as sites know them.
 #include "sports/core/table.h"
 
 #include <cstdint>

@@ -11,13 +11,14 @@
 
 namespace sports {
 
-// checkcookie(s): checks and repairs every game in use; s names the calling place in the console
-// messages. Returns 0; no caller uses the result.
+// checkcookie(s): the table check, not only of the cookies: checks and repairs every game in use; s
+// names the calling place in the console messages. Returns 0; no caller uses the result.
 int checkcookie(const char* s);
 
-// debugdump(filename): writes games 0 to gamecount - 1, 266 bytes each, to the file. The old file
-// stays whole until the new one is complete. Returns true on success; on failure it writes an
-// error line and the old file is left as it was.
+// debugdump(filename): the table dump, for the next start as much as for debugging: writes games 0
+// to gamecount - 1, 266 bytes each, to the file. The old file stays whole until the new one is
+// complete. Returns true on success; on failure it writes an error line and the old file is left as
+// it was.
 bool debugdump(const char* filename);
 
 // debugload(filename): reads whole records, at most MAXGAMES, into the table from its start and

@@ -17,6 +17,8 @@
 // without any change to the feed directory, so no watch would tell: such names are kept apart and
 // looked at again every LINKCHECKMS, and at every full search. Names are quoted on the
 // console and in ERRORS.LOG with escapename: the receiver, not we, chose them.
+//
+// The progress messages and the error lines are kept exactly as sites know them.
 #include "sports/feed/intake.h"
 
 #include <algorithm>

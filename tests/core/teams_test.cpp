@@ -202,14 +202,16 @@ TEST_F(TeamsTest, FullTable) {
 
 TEST_F(TeamsTest, TooManyTeamsIsFatal) {
   std::string path = write("TEAMS.DAT", distinctcodes(MAXTEAMS));
-  EXPECT_EXIT(readteams(path), ::testing::ExitedWithCode(1),
-              ::testing::Eq(std::string("Too many teams, increase MAXTEAMS!\n\r")));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(readteams(path));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Too many teams, increase MAXTEAMS!\n\r");
 }
 
 TEST_F(TeamsTest, MissingFileIsFatal) {
   std::string path = scratch_.path("NOTEAMS.DAT");
-  EXPECT_EXIT(readteams(path), ::testing::ExitedWithCode(1),
-              ::testing::Eq("Could not open " + path + " for team info.\n\r"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(readteams(path));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open " + path + " for team info.\n\r");
 }
 
 }  // namespace

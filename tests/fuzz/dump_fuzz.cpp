@@ -108,9 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string file = fuzz::scratchdir() + "/debug.dat";
   fuzz::writefile(file, data, size);
 
-  sports::games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
-  if (sports::games == nullptr) fuzz::failsetup("calloc");
-  sports::gamecount = 0;
+  if (!sports::allocgames()) fuzz::failsetup("calloc");
 
   const int count = static_cast<int>(std::min<size_t>(size / sizeof(game), MAXGAMES));
   std::vector<game> input(static_cast<size_t>(count));
@@ -151,8 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const game& g : sorted) checkscreen(g);
 
-  std::free(sports::games);
-  sports::games = nullptr;
-  sports::gamecount = 0;
+  sports::freegames();
   return 0;
 }

@@ -11,6 +11,9 @@
 // written (a file system without user extended attributes, another user's file), since every run
 // would otherwise deliver the same file again, and 3 when the copy failed: the file then stays
 // due, so the next run sends it again.
+//
+// The banner, the help screen and the messages are what sites and their batch files see: they
+// are kept exactly, spellings and line ends included.
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -28,7 +31,7 @@ struct Candidate {
 };
 
 // Every console line, banner, help and messages alike, ends with LF CR.
-const char* const banner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
+const char* const BANNER = "ARCHPICK 1.0  Archive-bit file picker\n\r";
 
 // Set once a mark could not be written and the console said so, so that it is said only once.
 bool marksaid = false;
@@ -116,7 +119,7 @@ Copy copyfile(const std::string& from, const std::string& dest, const std::strin
 }
 
 // The help screen, shown for any other number of arguments than two and for "--help".
-const char* const usage =
+const char* const USAGE =
     "Usage:  ARCHPICK filemask dest\n\r"
     "Where:  filemask tells what files to match (*.BAK, BOX01.*)\n\r"
     "        dest is the destination filename\n\r"
@@ -128,14 +131,14 @@ const char* const usage =
     "Return: 1 = Bad args or No match found\n\r"
     "        0 = File found\n\r";
 
-// main(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
+// run(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
 // file was copied and marked delivered, 1 for the help screen and when no file matches, 2 when
 // the pick cannot be marked as delivered (nothing is copied then), 3 when the copy failed (the
 // file is left due). A batch file's IF ERRORLEVEL 1 takes each of 1, 2 and 3 as "nothing sent".
-int main(int argc, char** argv) {
-  platform::cputs(banner);
+int run(int argc, char** argv) {
+  platform::cputs(BANNER);
   if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(usage);
+    platform::cputs(USAGE);
     return 1;
   }
   std::string dir, mask;
@@ -172,4 +175,4 @@ int main(int argc, char** argv) {
 
 }  // namespace archpick
 
-int main(int argc, char** argv) { return archpick::main(argc, argv); }
+int main(int argc, char** argv) { return archpick::run(argc, argv); }

@@ -6,6 +6,9 @@
 // "IF ERRORLEVEL 1". Frequency 0 triggers on the hour only. The frequency is read the way the
 // C library's atoi reads a number on a 16-bit machine, so anything that is not a number counts
 // as 0. Every console line ends with LF CR.
+//
+// The banner and the help screen are what sites see: they are kept exactly, spellings and line
+// ends included.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,9 +19,9 @@
 
 namespace tickgate {
 
-const char banner[] = "TICKGATE - minute frequency trigger\n\r";
+const char BANNER[] = "TICKGATE - minute frequency trigger\n\r";
 
-const char usage[] =
+const char USAGE[] =
     "Usage : TICKGATE frequency\n\r"
     "Where : frequency specifies when to trigger.\n\r"
     "Return: 0 if no trigger, 1 if triggered\n\r"
@@ -43,9 +46,9 @@ bool triggered(int frequency, int minute) {
 // run(argc, argv): the whole program. Returns the exit code: 1 when triggered; 0 when not, and
 // after the help screen, which any number of arguments other than one brings, and "--help".
 int run(int argc, char** argv) {
-  platform::cputs(banner);
+  platform::cputs(BANNER);
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(usage);
+    platform::cputs(USAGE);
     return 0;
   }
   int frequency = readfrequency(argv[1]);

@@ -4,6 +4,9 @@
 // its exit code whether today is one of them: 1 when it is, 0 when it is not, so
 // "WEEKPICK 1 2 3 4 5" followed by "IF ERRORLEVEL 1" picks out the working days. Without
 // arguments it shows its help and answers 2. Every console line ends with CR LF.
+//
+// The banner and the help screen are what sites see: they are kept exactly, spellings and line
+// ends included.
 #include <cstdint>
 #include <cstring>
 
@@ -13,9 +16,9 @@
 
 namespace weekpick {
 
-const char banner[] = "WEEKPICK - day of the week trigger\r\n";
+const char BANNER[] = "WEEKPICK - day of the week trigger\r\n";
 
-const char usage[] =
+const char USAGE[] =
     "Usage: WEEKPICK d1 [d2] [d3] ...\r\n"
     "Where: d1,d2,d3... are single digits as in SUN=0 MON=1 SAT=6\r\n"
     "Returns: errorlevel=1 if today is one of the days specified.\r\n"
@@ -35,9 +38,9 @@ int readday(const char* arg) {
 // run(argc, argv): the whole program. Returns the exit code: 1 when today's day of the week is
 // among the arguments, 0 when it is not, 2 after the help screen that comes without arguments or with "--help" first.
 int run(int argc, char** argv) {
-  platform::cputs(banner);
+  platform::cputs(BANNER);
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(usage);
+    platform::cputs(USAGE);
     return 2;
   }
   // One reading of the calendar for all the arguments, so a run that straddles midnight
