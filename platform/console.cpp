@@ -23,7 +23,9 @@
 #include <deque>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 
 namespace platform {
 
@@ -79,10 +81,16 @@ void enterraw() {
 
 // ontstp(sig): a stop from outside (SIGTSTP): the terminal goes back to its normal mode for the
 // shell, then the program stops as it would have without the handler. oncont(sig): on being
-// continued, whatever stopped it, a terminal that was raw is made raw again.
+// continued, whatever stopped it, a terminal that was raw is made raw again. After a stop from
+// outside, ontstp itself makes it raw, once its handler is back in place: a raw terminal then
+// means that a second stop is served like the first.
+volatile sig_atomic_t instop = 0;
+
 void ontstp(int) {
   int savederrno = errno;
-  if (rawmode) tcsetattr(0, TCSANOW, &saved);
+  instop = 1;
+  bool wasraw = rawmode;
+  if (wasraw) tcsetattr(0, TCSANOW, &saved);
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -94,12 +102,15 @@ void ontstp(int) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &sa, nullptr);
+  // The kernel drops the stop in an orphaned process group; raw again either way.
+  if (wasraw && rawmode) tcsetattr(0, TCSANOW, &rawsettings);
+  instop = 0;
   errno = savederrno;
 }
 
 void oncont(int) {
   int savederrno = errno;
-  if (rawmode) tcsetattr(0, TCSANOW, &rawsettings);
+  if (rawmode && !instop) tcsetattr(0, TCSANOW, &rawsettings);
   errno = savederrno;
 }
 
@@ -128,40 +139,20 @@ void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
 // Bytes handed to standard output so far, for consoleoutput().
 unsigned long long consolewritten = 0;
 
-void writeall(int fd, const char* p, size_t n) {
+// put(fd, p, n): console output, counted for consoleoutput() when it goes to standard output. A
+// console that cannot be written has nowhere to report it: the output is lost.
+void put(int fd, const char* p, size_t n) {
   if (fd == 1) consolewritten += n;
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;  // nowhere to report a console that cannot be written
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
+  writeall(fd, p, n);
 }
 
 // decodepending(flush): moves the keys in `pending` to the queue. A partial sequence is left
 // for more bytes, unless flush is set: then a lone ESC is key 27 and any other part is dropped.
 void decodepending(bool flush) {
-  size_t at = 0;
-  while (at < pending.size()) {
-    KeyDecode k = decodekey(pending.data() + at, pending.size() - at);
-    if (k.kind == KeyDecode::More) {
-      if (!flush) break;
-      if (pending.size() - at == 1) keys.push_back(27);
-      at = pending.size();
-      break;
-    }
-    if (k.kind == KeyDecode::Plain) {
-      keys.push_back(k.value);
-    } else if (k.kind == KeyDecode::Scan) {
-      keys.push_back(0);
-      keys.push_back(k.value);
-    }
-    at += k.used;
-  }
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+  std::vector<int> got;
+  size_t used = decodekeys(pending.data(), pending.size(), flush, got);
+  keys.insert(keys.end(), got.begin(), got.end());
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 // readinput(waitms): waits up to waitms (-1: without limit) for standard input and takes what
@@ -265,33 +256,23 @@ int getch() {
   return k;
 }
 
-void cputs(const char* s) { writeall(1, s, std::strlen(s)); }
+void cputs(const char* s) { put(1, s, std::strlen(s)); }
 
 bool outputisterminal() { return isatty(1) != 0; }
 
 unsigned long long consoleoutput() { return consolewritten; }
 
-void cputs(const std::string& s) { writeall(1, s.data(), s.size()); }
+void cputs(const std::string& s) { put(1, s.data(), s.size()); }
 
 void cprintf(const char* fmt, ...) {
-  char small[512];
   va_list ap;
   va_start(ap, fmt);
-  int len = std::vsnprintf(small, sizeof small, fmt, ap);
+  std::string text = vformat(fmt, ap);
   va_end(ap);
-  if (len < 0) return;
-  if (static_cast<size_t>(len) < sizeof small) {
-    writeall(1, small, static_cast<size_t>(len));
-    return;
-  }
-  std::vector<char> big(static_cast<size_t>(len) + 1);
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  writeall(1, big.data(), static_cast<size_t>(len));
+  cputs(text);
 }
 
-void eputs(const std::string& s) { writeall(2, s.data(), s.size()); }
+void eputs(const std::string& s) { put(2, s.data(), s.size()); }
 
 std::string escapename(const std::string& s) {
   static const char HEX[] = "0123456789ABCDEF";
@@ -311,7 +292,7 @@ std::string escapename(const std::string& s) {
 }
 
 void tone(int, int ms) {
-  writeall(1, "\a", 1);
+  put(1, "\a", 1);
   sleepms(ms);
 }
 

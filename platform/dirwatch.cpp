@@ -29,9 +29,16 @@ constexpr uint32_t kLostSelf = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_U
 // searchable(dir, name): true if a DirSearch would return the entry now: a regular file, symbolic
 // links followed. The caller has checked the name.
 bool searchable(const std::string& dir, const std::string& name) {
-  std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+  std::string path = joinpath(dir, name);
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// islink(dir, name): true if the entry is a symbolic link, whatever it points to.
+bool islink(const std::string& dir, const std::string& name) {
+  std::string path = joinpath(dir, name);
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -109,7 +116,8 @@ bool DirWatch::poll(std::vector<DirChange>& changes) {
 
   for (auto& [name, came] : news) {
     bool found = came && searchable(dir_, name);
-    changes.push_back(DirChange{std::move(name), found});
+    bool link = came && !found && islink(dir_, name);
+    changes.push_back(DirChange{std::move(name), found, link});
   }
   return true;
 }

@@ -104,4 +104,24 @@ KeyDecode decodekey(const unsigned char* p, size_t n) {
   return {KeyDecode::Plain, ESC, 1};
 }
 
+size_t decodekeys(const unsigned char* p, size_t n, bool flush, std::vector<int>& keys) {
+  size_t at = 0;
+  while (at < n) {
+    KeyDecode k = decodekey(p + at, n - at);
+    if (k.kind == KeyDecode::More) {
+      if (!flush) break;
+      if (n - at == 1) keys.push_back(ESC);
+      return n;
+    }
+    if (k.kind == KeyDecode::Plain) {
+      keys.push_back(k.value);
+    } else if (k.kind == KeyDecode::Scan) {
+      keys.push_back(0);
+      keys.push_back(k.value);
+    }
+    at += k.used;
+  }
+  return at;
+}
+
 }  // namespace platform

@@ -113,7 +113,8 @@ bool parseinterval(const char* s, int16_t& out) {
   return true;
 }
 
-// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h".
+// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h"
+// and "-H".
 bool helpword(const char* arg) {
   return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-?") == 0 ||
          std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0;
@@ -263,6 +264,65 @@ void beepcycle() {
   debugdump("debug.dat");
 }
 
+// browse(key): the browse keys "+", "-", "*" and "/": the next or previous game, or the first game
+// past the group (day and sport) of the browsed one in either direction, then the game shown.
+// With no games they say so, "+" with a line end and the others without, as the key table has it.
+void browse(int key) {
+  if (gamecount == 0) {
+    platform::cputs(key == '+' ? "no games\r\n" : "no games");
+    return;
+  }
+  switch (key) {
+    case '+':
+      if (loop.game < gamecount - 1) ++loop.game;
+      break;
+    case '-':
+      if (loop.game > 0) --loop.game;
+      break;
+    case '*':
+      loop.currentgame = games[loop.game];
+      while (loop.game < gamecount - 1 && samegroup(games[loop.game], loop.currentgame)) ++loop.game;
+      break;
+    case '/':
+      loop.currentgame = games[loop.game];
+      while (loop.game > 0 && samegroup(games[loop.game], loop.currentgame)) --loop.game;
+      break;
+    default:
+      return;
+  }
+  showbrowsed();
+}
+
+// showstate(): the "?" key: today's date and the two daily flags.
+void showstate() {
+  platform::cprintf("\n\rToday: %u/%u/%u \n\r", static_cast<unsigned>(today.da_mon),
+                    static_cast<unsigned>(today.da_day), static_cast<unsigned>(today.da_year));
+  platform::cprintf("Pruned: %u\n\r", static_cast<unsigned>(loop.pruned));
+  platform::cprintf("Newday: %u\n\r", static_cast<unsigned>(loop.newday));
+}
+
+// togglerefresh(): the "R" key: the next beep refreshes, or no longer does.
+void togglerefresh() {
+  if (loop.refresh) {
+    loop.refresh = 0;
+    platform::cputs("\n\rRefresh CXLD\n\r");
+  } else {
+    loop.refresh = 1;
+    platform::cputs("\n\rNext beep will refresh\n\r");
+  }
+}
+
+// toggleview(): the "V" key: view mode, without the status line, on or off.
+void toggleview() {
+  if (loop.dumpmode == 1) {
+    platform::cputs("\n\rView Mode off...\n\r");
+    loop.dumpmode = 0;
+  } else {
+    platform::cputs("\n\rViewing incoming data. Press 'V' to turn off...\n\r\n\r");
+    loop.dumpmode = 1;
+  }
+}
+
 // servekey(key): one console key by the key table.
 void servekey(int key) {
   // The table may have shrunk under the browse index (pruning, deletion, a sport kill): the keys
@@ -270,45 +330,11 @@ void servekey(int key) {
   if (loop.game >= gamecount) loop.game = gamecount > 0 ? gamecount - 1 : 0;
 
   switch (key) {
-    case '+':
-      if (gamecount == 0) {
-        platform::cputs("no games\r\n");
-        break;
-      }
-      if (loop.game < gamecount - 1) ++loop.game;
-      showbrowsed();
-      break;
-    case '-':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      if (loop.game > 0) --loop.game;
-      showbrowsed();
-      break;
-    case '*':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      loop.currentgame = games[loop.game];
-      while (loop.game < gamecount - 1 && samegroup(games[loop.game], loop.currentgame)) ++loop.game;
-      showbrowsed();
-      break;
-    case '/':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      loop.currentgame = games[loop.game];
-      while (loop.game > 0 && samegroup(games[loop.game], loop.currentgame)) --loop.game;
-      showbrowsed();
+    case '+': case '-': case '*': case '/':
+      browse(key);
       break;
     case '?':
-      platform::cprintf("\n\rToday: %u/%u/%u \n\r", static_cast<unsigned>(today.da_mon),
-                        static_cast<unsigned>(today.da_day), static_cast<unsigned>(today.da_year));
-      platform::cprintf("Pruned: %u\n\r", static_cast<unsigned>(loop.pruned));
-      platform::cprintf("Newday: %u\n\r", static_cast<unsigned>(loop.newday));
+      showstate();
       break;
     case 'A':
       addgame();
@@ -332,13 +358,7 @@ void servekey(int key) {
       loop.done = 1;
       break;
     case 'R':
-      if (loop.refresh) {
-        loop.refresh = 0;
-        platform::cputs("\n\rRefresh CXLD\n\r");
-      } else {
-        loop.refresh = 1;
-        platform::cputs("\n\rNext beep will refresh\n\r");
-      }
+      togglerefresh();
       break;
     case 'S':
       debugdump("DEBUG.SHL");
@@ -346,13 +366,7 @@ void servekey(int key) {
       platform::runcommand("c:\\command.com");
       break;
     case 'V':
-      if (loop.dumpmode == 1) {
-        platform::cputs("\n\rView Mode off...\n\r");
-        loop.dumpmode = 0;
-      } else {
-        platform::cputs("\n\rViewing incoming data. Press 'V' to turn off...\n\r\n\r");
-        loop.dumpmode = 1;
-      }
+      toggleview();
       break;
     case 'W':
       platform::cputs("Reading Wizrdfile.\r\n");

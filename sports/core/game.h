@@ -118,6 +118,10 @@ extern date today;
 extern game* lines[MAXLINES];
 extern uint16_t linecount;
 
+// u16(v): a field as the system's "%u" and "%x" have always shown it: the value, widened with its
+// sign like any argument, then its low 16 bits without sign, so -1 shows as 65535 (ffff).
+inline unsigned u16(int v) { return static_cast<uint16_t>(v); }
+
 // Comparisons: negative, 0 or positive as the first argument sorts before, with or after the
 // second.
 int16_t datecmp(const date& d1, const date& d2);   // year, month, day

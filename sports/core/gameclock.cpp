@@ -12,9 +12,6 @@
 
 namespace sports {
 
-// u16(v): v as the 16-bit unsigned number that "%u" has always printed for it.
-static unsigned u16(int v) { return static_cast<uint16_t>(v); }
-
 const char* quarter(const game* g) {
   static char buf[10];
   if (g->status == 95) return "RD";

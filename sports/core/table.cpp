@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
 
@@ -40,21 +41,10 @@ void badvalue(int index, int value, const char* label) {
   platform::cprintf("*BAD SEQ %d %d :%s*\r\n", index, value, label);
 }
 
-// hex16(v): v as the 16-bit unsigned number that "%x" has always printed for a date field, so a
-// damaged negative month, day or year shows as "ffff" and the like, four digits at most.
-unsigned hex16(int v) { return static_cast<uint16_t>(v); }
-
 // readnumber(s): the decimal number at s in the manner of atoi: leading white space, an optional
 // sign, then as many digits as there are; 0 when there are none. The value is kept modulo 2^32,
 // so a long run of digits cannot overflow and the low bits come out as the exact number's.
-uint32_t readnumber(const char* s) {
-  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = (*s++ == '-');
-  uint32_t n = 0;
-  while (*s >= '0' && *s <= '9') n = n * 10u + static_cast<uint32_t>(*s++ - '0');
-  return negative ? 0u - n : n;
-}
+uint32_t readnumber(const char* s) { return static_cast<uint32_t>(platform::readdecimal(s)); }
 
 // column(s, n): s + n when the text reaches column n, else null; never reads past the terminator.
 const char* column(const char* s, int n) {
@@ -93,8 +83,8 @@ int checkcookie(const char* s) {
       g.cookie = COOKIE;
     }
     if (!validdate(g.day)) {
-      platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, hex16(g.day.da_mon),
-                        hex16(g.day.da_day), hex16(g.day.da_year), label);
+      platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, u16(g.day.da_mon),
+                        u16(g.day.da_day), u16(g.day.da_year), label);
       platform::getdate(g.day);
     }
     if (g.seq < 0 || g.seq > 999) {
@@ -161,17 +151,22 @@ void debugload(const char* filename) {
 }
 
 void prune(const date& d) {
+  int removed = removegames([&](const game& g) { return datecmp(g.day, d) < 0; });
+  platform::cprintf("Pruned %d games.\r\n", removed);
+}
+
+int removegames(const std::function<bool(const game&)>& match) {
   int removed = 0;
   int i = 0;
   while (i < inuse()) {
-    if (datecmp(games[i].day, d) < 0) {
+    if (match(games[i])) {
       removegame(i);
       ++removed;
     } else {
       ++i;
     }
   }
-  platform::cprintf("Pruned %d games.\r\n", removed);
+  return removed;
 }
 
 // The record freed at the end is zeroed, so the unused space behind the table holds no stale game.

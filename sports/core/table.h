@@ -5,6 +5,8 @@
 // games dated before a day. The small date functions turn dates into texts for the pages.
 #pragma once
 
+#include <functional>
+
 #include "sports/core/game.h"
 
 namespace sports {
@@ -28,6 +30,10 @@ void prune(const date& d);
 // removegame(index): removes one game, moving the later records down; an index not in use is
 // ignored.
 void removegame(int index);
+
+// removegames(match): removes every game in use for which match(game) is true, keeping the order
+// of the rest. Returns the number removed.
+int removegames(const std::function<bool(const game&)>& match);
 
 // str2date(d, s): reads "MM/DD/YYYY" from fixed columns 0, 3 and 6 of s. Returns 0.
 int str2date(date* d, const char* s);

@@ -109,9 +109,6 @@ const ListEntry BASICLISTS[] = {
     {NOSCORE, "N.H.L. HOCKEY", "Today's Games-CRIS", "Today's #%d-CRIS", "AD", 0},
 };
 
-// u16(v): v as the 16-bit unsigned number that "%u" has always printed for it.
-unsigned u16(int v) { return static_cast<uint16_t>(v); }
-
 // writelists(list, supp): runs the builders of a schedule table in order; the supplement rows
 // only when supp is set.
 template <size_t N>

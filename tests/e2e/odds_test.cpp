@@ -448,4 +448,19 @@ TEST(OddsRead, TheTableIsCheckedBeforeEachRow) {
   EXPECT_EQ(t[0].visitteam, 4);
 }
 
+// A date the table check repairs to today leaves its game out of order; the row for that game
+// still finds it rather than making a second game of the same key.
+TEST(OddsRead, ARepairedGameIsStillFound) {
+  game bad = stored("AB", mkdate(13, 14, 2026), 1, 0, 0);  // sorted last, repaired to 05/14/2026
+  Odds o;
+  o.s.write("debug.dat", dumpbytes({stored("AB", mkdate(5, 14, 2026), 101, 1, 2),
+                                    stored("AB", mkdate(5, 14, 2026), 103, 1, 2),
+                                    stored("AB", mkdate(5, 14, 2026), 105, 1, 2), bad}));
+  std::vector<game> t = o.read(row("051426", '2', "001", "DAL", "19:05"));
+  EXPECT_NE(o.r.out.find("*BAD DATE 3 (d/e/7ea) :before template*"), std::string::npos) << o.r.out;
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[3].seq, 1);
+  EXPECT_EQ(t[3].visitteam, 4);
+}
+
 }  // namespace

@@ -290,6 +290,55 @@ TEST_F(IntakeTest, NamesAreShownWithTheirUnprintableBytesEscaped) {
       << log;
 }
 
+// A link whose target is no file yet is taken once its target has become one, though nothing in
+// the feed directory changed: at the latest a second later.
+TEST_F(IntakeTest, ALinkIsTakenOnceItsTargetIsAFile) {
+  fs::create_symlink("../later", "feed/AT.TSN");  // there at the first search
+  EXPECT_EQ(take(), "(none)");
+  fs::create_symlink("../later2", "feed/BT.TSN");  // comes while the directory is watched
+  put("C.TSN", "C");
+  EXPECT_EQ(take(), "C");
+  spit("later", "A");
+  spit("later2", "B");
+  std::vector<std::string> got;
+  for (int i = 0; i < 300 && got.size() < 2; ++i) {
+    std::string story = take();
+    if (story != "(none)") got.push_back(story);
+    usleep(10000);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"A", "B"}));
+
+  // A link taken once and made again to a target that goes and comes back.
+  fs::create_symlink("../later", "feed/DT.TSN");
+  put("0.TSN", "0");
+  EXPECT_EQ(take(), "0");
+  fs::remove("later");
+  EXPECT_EQ(take(), "(none)");
+  spit("later", "D");
+  std::string story = "(none)";
+  for (int i = 0; i < 300 && story == "(none)"; ++i) {
+    story = take();
+    usleep(10000);
+  }
+  EXPECT_EQ(story, "D");
+}
+
+// A story still open for writing is half written: it waits until the receiver has closed it, and
+// the files behind it are taken meanwhile.
+TEST_F(IntakeTest, AStoryStillBeingWrittenWaitsForItsEnd) {
+  int fd = open("feed/A.TSN", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "first half, ", 12), 12);
+  put("B.TSN", "B");
+  EXPECT_EQ(take(), "B");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_TRUE(here("A.TSN"));
+  ASSERT_EQ(write(fd, "second half", 11), 11);
+  ASSERT_EQ(close(fd), 0);
+  EXPECT_EQ(take(), "first half, second half");
+  EXPECT_FALSE(here("A.TSN"));
+}
+
 TEST_F(IntakeTest, AFeedDirectoryMovedAndMadeAnewIsFollowed) {
   put("A.TSN", "A");
   put("B.TSN", "B");

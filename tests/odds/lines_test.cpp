@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/clock.h"
@@ -126,6 +129,8 @@ class Walk : public ::testing::Test {
   testsupport::InDir in{dir.dir()};
   game g = gameof("AB");
   void SetUp() override {
+    setenv("TZ", "UTC", 1);  // the log entries' time stamps
+    tzset();
     platform::settestclock(CLOCK1);
     sports::lineslogflag = 0;
   }

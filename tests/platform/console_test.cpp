@@ -30,26 +30,13 @@ using testsupport::inchild;
 
 namespace {
 
-// decodeall(bytes): the keys the console makes of bytes from a terminal, decoding as it does:
-// a sequence still unfinished at the end counts as finished (a lone ESC is key 27).
+// decodeall(bytes): the keys the console makes of bytes from a terminal that sent nothing more: a
+// sequence still unfinished at the end counts as finished (a lone ESC is key 27).
 std::vector<int> decodeall(const std::string& bytes) {
   std::vector<int> keys;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t at = 0;
-  while (at < bytes.size()) {
-    KeyDecode k = decodekey(p + at, bytes.size() - at);
-    if (k.kind == KeyDecode::More) {
-      if (bytes.size() - at == 1) keys.push_back(27);
-      break;
-    }
-    if (k.kind == KeyDecode::Plain) keys.push_back(k.value);
-    if (k.kind == KeyDecode::Scan) {
-      keys.push_back(0);
-      keys.push_back(k.value);
-    }
-    EXPECT_GT(k.used, 0u) << bytes;
-    at += k.used;
-  }
+  size_t used = decodekeys(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                           true, keys);
+  EXPECT_EQ(used, bytes.size()) << bytes;
   return keys;
 }
 
@@ -323,6 +310,9 @@ TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
   testsupport::Child child(
       [&] {
         close(ready[0]);
+        // A group of its own with its parent outside it: the kernel drops stop signals to an
+        // orphaned group, as the test runner's may be.
+        setpgid(0, 0);
         signal(SIGTSTP, SIG_DFL);
         pty.attach();
         consoleinit();

@@ -2,7 +2,7 @@
 // runs them on a fresh clone: the demo first, then the tests.
 //
 // The scripts run on a stand-in project in a scratch directory: the real scripts, and a small
-// CMake project with the same switches (SPORTS_TESTS, SPORTS_WERROR, SPORTS_SANITIZE), the seven
+// CMake project with the same switches (SPORTS_TESTS, SPORTS_WERROR, SPORTS_SANITIZE), the eight
 // programs as one tiny source and one test per build. That keeps the test quick, and the
 // scripts/test inside it cannot start this suite again. The stand-in `sports` ends on Q with exit
 // code 3, so the demo's exit code shows whose it is.
@@ -23,7 +23,7 @@ using testsupport::count;
 namespace fs = std::filesystem;
 
 const std::string PROGRAMS[] = {"sports",   "PAGEPACK", "ROWCYCLE", "ARCHPICK",
-                                "CLOCKHIT", "TICKGATE", "WEEKPICK"};
+                                "CLOCKHIT", "TICKGATE", "WEEKPICK", "PAGEVIEW"};
 
 const char* const STANDINCMAKE = R"(cmake_minimum_required(VERSION 3.20)
 project(standin CXX)
@@ -31,7 +31,7 @@ option(SPORTS_WERROR "" OFF)
 option(SPORTS_SANITIZE "" OFF)
 option(SPORTS_TESTS "" ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-foreach(program sports PAGEPACK ROWCYCLE ARCHPICK CLOCKHIT TICKGATE WEEKPICK)
+foreach(program sports PAGEPACK ROWCYCLE ARCHPICK CLOCKHIT TICKGATE WEEKPICK PAGEVIEW)
   add_executable(${program} program.cpp)
 endforeach()
 if(SPORTS_TESTS)
@@ -79,7 +79,7 @@ e2e::Result script(const e2e::Scratch& s, const std::string& name, const std::st
   return e2e::run(r);
 }
 
-TEST(Scripts, DemoBuildsTheSevenProgramsThenTestRunsBothBuilds) {
+TEST(Scripts, DemoBuildsEveryProgramThenTestRunsBothBuilds) {
   e2e::Scratch s;
   standin(s);
   e2e::Result demo = script(s, "demo", "Q");

@@ -30,30 +30,23 @@ struct Candidate {
 // Every console line, banner, help and messages alike, ends with LF CR.
 const char* const banner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
 
-// Set once the file system has been found to refuse the mark, so that it is said only once.
-bool nomarks = false;
+// Set once a mark could not be written and the console said so, so that it is said only once.
+bool marksaid = false;
 
 // comesbefore(a, b): true if name a sorts before name b, comparing bytes as unsigned values; a
 // name that is the start of a longer one comes first. Cannot fail.
 bool comesbefore(const std::string& a, const std::string& b) { return a.compare(b) < 0; }
 
-// pathof(dir, name): the path of an entry found in dir, as the search split it off the mask; the
-// bare name for the current directory.
-std::string pathof(const std::string& dir, const std::string& name) {
-  if (dir == ".") return name;
-  if (dir == "/") return "/" + name;
-  return dir + "/" + name;
-}
-
 // setmark(c, on): sets (on) or clears the candidate's archive bit; its other attributes stay.
 // Returns false when the mark could not be written. The first such failure is said on the console
-// and sets nomarks; later ones are not reported.
+// and sets marksaid; later ones are not reported.
 bool setmark(const Candidate& c, bool on) {
-  if (platform::setarchive(c.path, on)) return true;
+  bool holdsnone = false;
+  if (platform::setarchive(c.path, on, &holdsnone)) return true;
   int why = errno;
-  if (!nomarks) {
-    nomarks = true;
-    if (why == ENOTSUP || why == EOPNOTSUPP) {
+  if (!marksaid) {
+    marksaid = true;
+    if (holdsnone) {
       platform::cprintf(
           "Cannot keep the archive mark of %s: its file system does not allow user extended "
           "attributes\n\r",
@@ -79,7 +72,7 @@ int pick(const std::string& dir, const std::string& mask, bool onlydue, bool res
   found = false;
   while (search.next(e)) {
     ++matches;
-    Candidate c{e.name, pathof(dir, e.name)};
+    Candidate c{e.name, platform::joinpath(dir, e.name)};
     if (reset) platform::setarchive(c.path, true);  // a file that keeps its mark is not picked
     if (onlydue && !(e.attrib & platform::FA_ARCH)) continue;
     if (!found || comesbefore(c.name, chosen.name)) {
@@ -101,7 +94,7 @@ enum class Copy { Done, Itself, Failed };
 // source cannot be read or the destination cannot be created or fully written.
 Copy copyfile(const std::string& from, const std::string& dest, const std::string& name) {
   std::string target = platform::resolvename(dest);
-  if (platform::isdirectory(target)) target = pathof(target, name);
+  if (platform::isdirectory(target)) target = platform::joinpath(target, name);
   if (platform::samefile(from, target)) return Copy::Itself;
 
   platform::File in;

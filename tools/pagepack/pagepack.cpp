@@ -193,6 +193,7 @@ int readargs(int argc, char** argv, Request& req) {
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; i++) {
     char c = argv[i][1];
+    if (std::strcmp(argv[i], "--help") == 0) c = '?';  // the Linux way of asking for the same
     switch (c) {
       case '?':
         dohelp();

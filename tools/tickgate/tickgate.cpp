@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 
 namespace tickgate {
 
@@ -29,14 +30,7 @@ const char usage[] =
 // sign, as a 16-bit signed value: digits past its range wrap around as they did on the 16-bit
 // PC. A text that does not start with a number gives 0. Cannot fail.
 int16_t readfrequency(const char* arg) {
-  const char* p = arg;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  uint16_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) value = static_cast<uint16_t>(value * 10u + (*p - '0'));
-  if (negative) value = static_cast<uint16_t>(0u - value);
-  return static_cast<int16_t>(value);
+  return static_cast<int16_t>(static_cast<uint16_t>(platform::readdecimal(arg)));
 }
 
 // triggered(frequency, minute): true when the minute is a multiple of the frequency; frequency 0

@@ -4,10 +4,12 @@
 // its exit code whether today is one of them: 1 when it is, 0 when it is not, so
 // "WEEKPICK 1 2 3 4 5" followed by "IF ERRORLEVEL 1" picks out the working days. Without
 // arguments it shows its help and answers 2. Every console line ends with CR LF.
+#include <cstdint>
 #include <cstring>
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 
 namespace weekpick {
 
@@ -24,15 +26,10 @@ const char usage[] =
 // for any day is held at a value that names no day, so it can never wrap round onto one.
 // Cannot fail.
 int readday(const char* arg) {
-  const char* p = arg;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  int value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) {
-    if (value < 1000) value = value * 10 + (*p - '0');
-  }
-  return negative ? -value : value;
+  bool exact = true;
+  int64_t value = static_cast<int64_t>(platform::readdecimal(arg, &exact));
+  if (!exact || value > 1000 || value < -1000) return 1000;
+  return static_cast<int>(value);
 }
 
 // run(argc, argv): the whole program. Returns the exit code: 1 when today's day of the week is
