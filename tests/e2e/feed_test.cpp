@@ -65,9 +65,8 @@ game today(const char* sport, int v, int h, int seq) {
 // whose lines are all never set.
 game made(const char* sport, int v, int h) { return today(sport, v, h, 0); }
 
-// A site with the team file and no batch files (they are not needed between beeps).
-struct Site {
-  e2e::Scratch s;
+// A site with the team file of TEAMS teams (its batch files are not run between beeps).
+struct Site : e2e::Site {
   int stories = 0;
   Site() {
     std::string teams;
@@ -85,14 +84,8 @@ struct Site {
   }
   // run(args): sports with the feed in feed/, quit once every story is surely taken.
   e2e::Result run(std::vector<std::string> args = {}) {
-    e2e::Run r;
-    r.program = "sports";
-    r.args = {"/Pfeed", "/V3600"};
-    r.args.insert(r.args.end(), args.begin(), args.end());
-    r.dir = s.dir();
-    r.input = {{1500 + 100 * stories, "Q"}};
-    r.faketime = CLOCK;
-    e2e::Result res = e2e::run(r);
+    args.insert(args.begin(), {"/Pfeed", "/V3600"});
+    e2e::Result res = e2e::Site::run(std::move(args), {{1500 + 100 * stories, "Q"}}, CLOCK);
     EXPECT_EQ(res.code, 0) << res.err;
     EXPECT_EQ(s.list("feed"), std::vector<std::string>{"DONE"}) << "stories left untaken";
     return res;

@@ -51,6 +51,7 @@ std::string row(const std::string& date, char sport, const std::string& rotation
 
 std::string v(const char* value) { return std::string(value, strnlen(value, 8)); }
 
+// A site without batch files for reading odds files: the team file, and each read's WIZARD.ALL.
 struct Odds {
   e2e::Scratch s;
   e2e::Result r;

@@ -37,8 +37,7 @@ game newgame(const char* sport, int mon, int day, int year, int seq) {
 }
 
 // The site: four teams, batch files that do nothing, and the table to start from.
-struct Site {
-  e2e::Scratch s;
+struct Site : e2e::Site {
   explicit Site(const std::vector<game>& table) {
     s.write("TEAMS.DAT",
             " NYY          Yank A\n BOS          Bost A\n NYM          Mets N\n"
@@ -50,14 +49,8 @@ struct Site {
   }
   // beep(clock, keys): runs sports at that clock with these keys; by default one beep and Q.
   e2e::Result beep(const std::string& clock, std::vector<e2e::Keys> keys = {{100, "B"}, {300, "Q"}},
-                   std::vector<std::string> args = {"/V3600"}) {
-    e2e::Run r;
-    r.program = "sports";
-    r.args = std::move(args);
-    r.dir = s.dir();
-    r.input = std::move(keys);
-    r.faketime = clock;
-    return e2e::run(r);
+                   std::vector<std::string> args = {"/V3600"}) const {
+    return run(std::move(args), std::move(keys), clock);
   }
   // pages(): every page file of the site by name: box files and boards.
   std::map<std::string, std::string> pages() const {

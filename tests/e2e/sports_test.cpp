@@ -206,17 +206,9 @@ TEST(SportsRun, StopSignalEndsABatchFileThatHangsAfterItsGrace) {
   Site site;
   site.s.write("debug.dat", dumpbytes({makegame("AA", mkdate(12, 31, 2026), 101)}));
   site.s.write("WIZARD.BAT", "sleep 600 &\necho $! > SLEEPER\nwait\n");
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/V3600"};
-  r.dir = site.s.dir();
-  r.faketime = QUIET;
-  r.input = {{0, "B"}};
-  r.keepstdin = true;
-  r.termafterms = 500;
-  r.timeoutms = 15000;
   auto start = std::chrono::steady_clock::now();
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = site.run({"/V3600"}, {{0, "B"}}, QUIET,
+                             {.timeoutms = 15000, .termafterms = 500, .keepstdin = true});
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(res.timedout);
   EXPECT_EQ(res.code, 0);
@@ -563,15 +555,8 @@ TEST(SportsConsole, AddEditAndEscapeChangeTheDumpedTable) {
 // The table is dumped after every beep cycle, so a run killed outright keeps what came before.
 TEST(SportsConsole, AChangeSurvivesAKillAfterTheNextBeep) {
   Site site;
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/V3600"};
-  r.dir = site.s.dir();
-  r.faketime = QUIET;
-  r.input = {{0, "AAA\r12\r31\r2026\r101\r"}, {100, "B"}};
-  r.keepstdin = true;
-  r.timeoutms = 2000;  // then SIGKILL
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = site.run({"/V3600"}, {{0, "AAA\r12\r31\r2026\r101\r"}, {100, "B"}}, QUIET,
+                             {.timeoutms = 2000, .keepstdin = true});  // then SIGKILL
   EXPECT_TRUE(res.timedout);
   EXPECT_FALSE(contains(res.out, "Goodbye."));
   std::vector<game> after = readdump(site.s.read("debug.dat"));

@@ -14,7 +14,6 @@
 //
 // Console lines end with CR LF and go to standard output. Their texts, help screen included, are
 // what sites see and are kept exactly, spellings and all.
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -101,26 +100,9 @@ inline void say(const char* text, size_t n) {
   std::memcpy(consolebytes + consoleused, text, n);
   consoleused += n;
 }
-void say(const std::string& text) { say(text.data(), text.size()); }
 
-// sayf(fmt, ...): say() of a printf format's text.
-__attribute__((format(printf, 1, 2))) void sayf(const char* fmt, ...) {
-  char text[512];
-  va_list ap;
-  va_start(ap, fmt);
-  int len = std::vsnprintf(text, sizeof text, fmt, ap);
-  va_end(ap);
-  if (len < 0) return;
-  if (static_cast<size_t>(len) < sizeof text) {
-    say(text, static_cast<size_t>(len));
-    return;
-  }
-  std::string big(static_cast<size_t>(len) + 1, '\0');
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  say(big.data(), static_cast<size_t>(len));
-}
+// say(text): say() of a whole string.
+void say(const std::string& text) { say(text.data(), text.size()); }
 
 // initcrc16(): fills `table` for the reflected polynomial 0xA001 (CRC-16/ARC). Cannot fail.
 void initcrc16() {
@@ -139,8 +121,10 @@ inline uint16_t crc(unsigned char c, uint16_t crc16) {
   uint16_t after = static_cast<uint16_t>(table[(crc16 ^ c) & 0xFF] ^ (crc16 >> 8));
   if (debugflag) {
     unsigned shown = c >= 128 ? (c | 0xFF00u) : c;
-    sayf("before=%x adding=%x after=%x\r\n", static_cast<unsigned>(crc16), shown,
-         static_cast<unsigned>(after));
+    char step[64];  // three numbers of at most four hexadecimal digits
+    int n = std::snprintf(step, sizeof step, "before=%x adding=%x after=%x\r\n",
+                          static_cast<unsigned>(crc16), shown, static_cast<unsigned>(after));
+    say(step, static_cast<size_t>(n));
   }
   return after;
 }
@@ -227,7 +211,7 @@ int readargs(int argc, char** argv, Request& req) {
       default:
         // A bare "-" has no character to show.
         if (c != '\0') {
-          sayf("Unknown switch:%c\r\n", c);
+          say("Unknown switch:" + std::string(1, c) + "\r\n");
         } else {
           say("Unknown switch:\r\n");
         }
@@ -266,7 +250,7 @@ int writepacket(const Request& req, platform::File& in, platform::File& file) {
   }
   // A read error ends the data as the end of the file would.
   if (in.failed()) {
-    sayf("Could not read infile : %s\r\n", req.infile.c_str());
+    say("Could not read infile : " + req.infile + "\r\n");
     return 2;
   }
   crc16 = crcput(ETB, out, crc16);
@@ -303,7 +287,7 @@ int makepacket(int argc, char** argv) {
   // layer refuses a directory, as DOS did.
   platform::File in;
   if (!in.open(req.infile, platform::File::Read, false)) {
-    sayf("Could not open infile : %s\r\n", req.infile.c_str());
+    say("Could not open infile : " + req.infile + "\r\n");
     return 2;
   }
   // Creating the output over the input itself would empty the input before it is read: the
@@ -311,7 +295,7 @@ int makepacket(int argc, char** argv) {
   platform::File out;
   if (platform::samefile(req.infile, req.outfile) ||
       !out.open(req.outfile, platform::File::Write, false)) {
-    sayf("Could not open outfile : %s\r\n", req.outfile.c_str());
+    say("Could not open outfile : " + req.outfile + "\r\n");
     return 3;
   }
   code = writepacket(req, in, out);
@@ -319,7 +303,7 @@ int makepacket(int argc, char** argv) {
   in.close();
   // A packet cut short by a full disk must not pass for a good one, or the batch file sends it.
   if (!out.close()) {
-    sayf("Could not write outfile : %s\r\n", req.outfile.c_str());
+    say("Could not write outfile : " + req.outfile + "\r\n");
     return 3;
   }
   return 0;
