@@ -242,6 +242,13 @@ bool removefile(const std::string& path) { return unlink(resolvename(path).c_str
 
 bool makedir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
+bool fileexists(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return true;
+  std::string p = resolvename(path);
+  return p != path && stat(p.c_str(), &st) == 0;
+}
+
 bool isdirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

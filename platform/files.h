@@ -98,6 +98,10 @@ bool removefile(const std::string& path);
 // makedir(path): makes a directory. True on success; false if it exists already or cannot be made.
 bool makedir(const std::string& path);
 
+// fileexists(path): true if path, its name resolved without regard to case, names an existing
+// file or directory (a symbolic link counts by what it points to). One stat in the usual case.
+bool fileexists(const std::string& path);
+
 // isdirectory(path): true if path names a directory.
 bool isdirectory(const std::string& path);
 

@@ -152,6 +152,7 @@ TEST_F(PbpTest, HockeyPlays) {
       {"empty net", "head\r2:01 X EMPTY-NET GOAL - Smith.\r \r ", "*2:01 X\nSmith.\n"},
       {"note", "head\r  Third: NOTE: Game delayed.\r \r ", "*NOTE\nGame delayed.\n"},
       {"byte 17 ends the play", "head\rX GOAL - Smith.\x11more", "*X\nSmith.\n"},
+      {"unprintable bytes are blanks", "head\rX GOAL - a\nb\tc\xe9.\r \r ", "*X\na b c .\n"},
       {"first play only", "head\rA GOAL - One.\r \r B GOAL - Two.\r \r ", "*A\nOne.\n"},
       {"line of punctuation", "head\r(X GOAL - Smith.)\r \r ", ""},
       {"first line is no line", "X GOAL - Smith.\r \r ", ""},

@@ -189,9 +189,18 @@ TEST(Resolvename, FindsNamesWithoutCase) {
   EXPECT_EQ(t.read("WIZARD.ALL"), "new");
   EXPECT_FALSE(t.exists("wizard.all"));
 
+  EXPECT_TRUE(fileexists("wizard.all"));
+  EXPECT_FALSE(fileexists("SUB/teams.dat"));  // only the last name goes without case
+  EXPECT_TRUE(fileexists("sub/TEAMS.DAT"));
+  EXPECT_TRUE(fileexists("sub"));
+  EXPECT_FALSE(fileexists("new.out"));
+  ASSERT_EQ(symlink("gone", t.path("dangling").c_str()), 0);
+  EXPECT_FALSE(fileexists("dangling"));  // a link counts by what it points to
+
   EXPECT_TRUE(removefile("wizard.ALL"));
   EXPECT_FALSE(t.exists("WIZARD.ALL"));
   EXPECT_FALSE(removefile("wizard.all"));
+  EXPECT_FALSE(fileexists("wizard.all"));
 }
 
 TEST(ArchiveMark, FollowsTheFilesLife) {
