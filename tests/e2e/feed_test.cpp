@@ -82,10 +82,14 @@ struct Site : e2e::Site {
     std::snprintf(name, sizeof name, "feed/S%03d.TSN", ++stories);
     s.write(name, text);
   }
-  // run(args): sports with the feed in feed/, quit once every story is surely taken.
+  // run(args): sports with the feed in feed/, quit once it has shown the last story taken (the
+  // stories go in the order of their names).
   e2e::Result run(std::vector<std::string> args = {}) {
     args.insert(args.begin(), {"/Pfeed", "/V3600"});
-    e2e::Result res = e2e::Site::run(std::move(args), {{1500 + 100 * stories, "Q"}}, CLOCK);
+    char last[32];
+    std::snprintf(last, sizeof last, "feed/S%03d.TSN....reading", stories);
+    e2e::Keys quit = stories > 0 ? e2e::Keys{200, "Q", last} : e2e::Keys{1500, "Q"};
+    e2e::Result res = e2e::Site::run(std::move(args), {quit}, CLOCK);
     EXPECT_EQ(res.code, 0) << res.err;
     EXPECT_EQ(s.list("feed"), std::vector<std::string>{"DONE"}) << "stories left untaken";
     return res;

@@ -36,7 +36,11 @@ struct StorySite : e2e::Site {
   // runs sports until they are all taken.
   void run(const std::vector<std::pair<std::string, std::string>>& stories) {
     for (const auto& [name, text] : stories) s.write("feed/" + name, wire(text));
-    e2e::Result res = e2e::Site::run({"/H", "/Pfeed", "/V3600"}, {{1500, "Q"}}, CLOCK);
+    // Q once the last story has been read.
+    e2e::Keys quit = stories.empty()
+                         ? e2e::Keys{1500, "Q"}
+                         : e2e::Keys{200, "Q", "feed/" + stories.back().first + "....reading"};
+    e2e::Result res = e2e::Site::run({"/H", "/Pfeed", "/V3600"}, {quit}, CLOCK);
     ASSERT_FALSE(res.timedout);
     ASSERT_EQ(res.code, 0) << res.err;
     ASSERT_EQ(s.list("feed"), std::vector<std::string>{"DONE"}) << res.out;
