@@ -13,7 +13,8 @@
 namespace platform {
 
 // consoleinit(): sets up the keyboard (raw mode when standard input is a terminal) and arranges
-// for the terminal to be restored at exit and on fatal signals. Safe to call more than once.
+// for the terminal to be restored at exit and on fatal signals, and while the program is stopped
+// from outside (SIGTSTP; raw again on SIGCONT). Safe to call more than once.
 void consoleinit();
 
 // consolesuspend(), consoleresume(): put the terminal back in its normal mode and return it to raw
@@ -35,8 +36,22 @@ void cputs(const char* s);
 void cputs(const std::string& s);
 void cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// outputisterminal(): true if standard output is a terminal, false for a pipe, a file or a
+// service manager's journal. Cannot fail.
+bool outputisterminal();
+
+// consoleoutput(): the number of bytes written to standard output so far by this layer, so a caller
+// can tell whether anything else was written since its own last line. Cannot fail.
+unsigned long long consoleoutput();
+
 // eputs(s): the same on the standard error output.
 void eputs(const std::string& s);
+
+// escapename(s): s as a message may quote it: every byte that is not printable ASCII (space to
+// "~") written as "\xNN", two upper-case hex digits; printable bytes as they stand. A name from
+// outside (a story file's, say) can then neither forge a log line nor drive the terminal. Cannot
+// fail.
+std::string escapename(const std::string& s);
 
 // tone(hz, ms): the speaker: the BEL character, then a pause of ms milliseconds.
 void tone(int hz, int ms);

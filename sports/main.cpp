@@ -6,6 +6,10 @@
 // the clock with the new day at 06:00, the pruning at 15:00 and the beep windows, and lets the feed
 // intake take at most one story file. This is the one file that knows every subsystem: it owns the
 // order in which things happen, the subsystems own what happens.
+//
+// The console texts here (the banner, the help screen, the status line, every message) are what
+// sites, their operators and their log readers see: their spellings, their typos and their "\n\r"
+// and "\r\n" line ends are kept exactly as they are. Do not "fix" them.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +20,8 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console.h"
+#include "platform/notify.h"
+#include "platform/files.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
@@ -35,6 +41,7 @@ const char* const BEEPCREDIT = "\n\rSPORTS by Pager Co.\n\r";
 
 constexpr int16_t DEFAULTINTERVAL = 100;
 constexpr int IDLEWAITMS = 20;  // longest key wait of a turn that found nothing to do
+constexpr int DUMPFAILED = 3;   // exit code when the table could not be dumped at the end
 
 // The two fixed times of day.
 const time quit_time = {0, 6, 0, 0};    // 06:00:00.00, the new day
@@ -50,16 +57,24 @@ struct Loop {
   int forcebeep = 0;  // the operator asked for a beep
   int beepflag = 0;   // a beep cycle has run in the current beep window
   int done = 0;       // Q was pressed; the loop ends after this turn
-  int dumpmode = 0;   // view mode: no status line while 1
-  int16_t game = 0;   // browse index
+  int dumpmode = 0;   // view mode (not a dump): no status line while 1
+  int16_t game = 0;   // browse index (not a game record): the game the browse keys stand on
   sports::game currentgame{};  // copy of the browsed game for the group keys
   // The new-day command line; room for any 16-bit year, though a real one has four digits.
   char newdaycommand[32] = "NEWDAY.BAT YYYYMMDD";
+  bool statusterminal = true;  // standard output is a terminal: the status line every turn
+  std::string laststatus;      // the status line last written when it is not
+  unsigned long long statusend = 0;  // the console's output count just after that line
+  // What the service manager is told (when one listens): stories taken, the last beep, errors.
+  long stories = 0;
+  std::string lastbeep = "none";
+  int32_t lastwatch = -1;      // the second of the last sign of life
+  std::string lastservice;     // the STATUS= text last sent
 };
 
 Loop loop;
 
-// quittime(t): 1 if the clock is at or after 06:00:00.00.
+// quittime(t): 1 if the clock is at or after 06:00:00.00. (Not the time to quit: the new day.)
 int quittime(const time& t) { return timecmp(t, quit_time) >= 0; }
 
 // prunetime(t): 1 if the clock is at or after 15:00:00.00.
@@ -102,9 +117,21 @@ bool parseinterval(const char* s, int16_t& out) {
   return true;
 }
 
+// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h"
+// and "-H".
+bool helpword(const char* arg) {
+  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-?") == 0 ||
+         std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0;
+}
+
 // readswitches(argc, argv): applies the switches from the first argument on, as long as they begin
-// with "/". Ends the program with exit code 2 for /?, an unknown switch or a bad interval.
+// with "/". Ends the program with exit code 2 for /? (or a help word as the first argument), an
+// unknown switch or a bad interval.
 void readswitches(int argc, char** argv) {
+  if (argc > 1 && helpword(argv[1])) {
+    usage();
+    std::exit(2);
+  }
   for (int i = 1; i < argc && argv[i][0] == '/'; ++i) {
     const char* arg = argv[i];
     const char* value = arg[1] ? arg + 2 : arg + 1;
@@ -154,6 +181,49 @@ void readswitches(int argc, char** argv) {
   }
 }
 
+// showstatus(t): the status line of the turn. On a terminal it is written every turn, each one
+// overwriting the last; into a pipe, a file or a journal only when its text differs from the last
+// one written there or other output came after it, so an idle service logs one line a second
+// instead of thousands.
+void showstatus(const time& t) {
+  char status[96];
+  std::snprintf(status, sizeof status,
+                "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - %2u:%02u:%02u\r",
+                t.ti_hour, t.ti_min, t.ti_sec);
+  if (!loop.statusterminal) {
+    if (loop.laststatus == status && loop.statusend == platform::consoleoutput()) return;
+    loop.laststatus = status;
+  }
+  platform::cputs(status);
+  loop.statusend = platform::consoleoutput();
+}
+
+// servicestatus(): the status line that the service manager shows for the program.
+std::string servicestatus() {
+  char status[128];
+  std::snprintf(status, sizeof status, "%ld stories taken, last beep %s, %ld errors", loop.stories,
+                loop.lastbeep.c_str(), static_cast<long>(errorcount));
+  return status;
+}
+
+// tellmanager(): the service manager's watchdog gets a sign of life once a second at most, with the
+// status line when it has changed. A loop that hangs (in a batch file that never returns, say)
+// stops the signs, and a manager with a watchdog set restarts the service. Does nothing when no
+// manager listens.
+void tellmanager() {
+  if (!platform::notifying()) return;
+  int32_t now = platform::now();
+  if (now == loop.lastwatch) return;
+  loop.lastwatch = now;
+  std::string state = "WATCHDOG=1";
+  std::string status = servicestatus();
+  if (status != loop.lastservice) {
+    loop.lastservice = status;
+    state += "\nSTATUS=" + status;
+  }
+  platform::notify(state);
+}
+
 // showbrowsed(): the GAME line and the browsed game.
 void showbrowsed() {
   platform::cprintf("\n\r\n\rGAME %03d/%03d\n\r", loop.game, gamecount);
@@ -179,7 +249,8 @@ void runnewday() {
   createProcessedDir(loop.tsnpath);
 }
 
-// beepcycle(): fetch and read the odds, write every page file, send them.
+// beepcycle(): fetch and read the odds, write every page file, send them, and dump the table, so
+// that a crash loses at most what came since the last beep.
 void beepcycle() {
   platform::cputs("Getting wizard file...\r\n");
   platform::runcommand("c:\\command.com /cWIZARD.BAT");
@@ -194,6 +265,66 @@ void beepcycle() {
     platform::runcommand("c:\\command.com /cBEEP.BAT");
   }
   platform::cputs(BEEPCREDIT);
+  debugdump("debug.dat");
+}
+
+// browse(key): the browse keys "+", "-", "*" and "/": the next or previous game, or the first game
+// past the group (day and sport) of the browsed one in either direction, then the game shown.
+// With no games they say so, "+" with a line end and the others without, as the key table has it.
+void browse(int key) {
+  if (gamecount == 0) {
+    platform::cputs(key == '+' ? "no games\r\n" : "no games");
+    return;
+  }
+  switch (key) {
+    case '+':
+      if (loop.game < gamecount - 1) ++loop.game;
+      break;
+    case '-':
+      if (loop.game > 0) --loop.game;
+      break;
+    case '*':
+      loop.currentgame = games[loop.game];
+      while (loop.game < gamecount - 1 && samegroup(games[loop.game], loop.currentgame)) ++loop.game;
+      break;
+    case '/':
+      loop.currentgame = games[loop.game];
+      while (loop.game > 0 && samegroup(games[loop.game], loop.currentgame)) --loop.game;
+      break;
+    default:
+      return;
+  }
+  showbrowsed();
+}
+
+// showstate(): the "?" key: today's date and the two daily flags.
+void showstate() {
+  platform::cprintf("\n\rToday: %u/%u/%u \n\r", static_cast<unsigned>(today.da_mon),
+                    static_cast<unsigned>(today.da_day), static_cast<unsigned>(today.da_year));
+  platform::cprintf("Pruned: %u\n\r", static_cast<unsigned>(loop.pruned));
+  platform::cprintf("Newday: %u\n\r", static_cast<unsigned>(loop.newday));
+}
+
+// togglerefresh(): the "R" key: the next beep refreshes, or no longer does.
+void togglerefresh() {
+  if (loop.refresh) {
+    loop.refresh = 0;
+    platform::cputs("\n\rRefresh CXLD\n\r");
+  } else {
+    loop.refresh = 1;
+    platform::cputs("\n\rNext beep will refresh\n\r");
+  }
+}
+
+// toggleview(): the "V" key: view mode, without the status line, on or off.
+void toggleview() {
+  if (loop.dumpmode == 1) {
+    platform::cputs("\n\rView Mode off...\n\r");
+    loop.dumpmode = 0;
+  } else {
+    platform::cputs("\n\rViewing incoming data. Press 'V' to turn off...\n\r\n\r");
+    loop.dumpmode = 1;
+  }
 }
 
 // servekey(key): one console key by the key table.
@@ -203,45 +334,11 @@ void servekey(int key) {
   if (loop.game >= gamecount) loop.game = gamecount > 0 ? gamecount - 1 : 0;
 
   switch (key) {
-    case '+':
-      if (gamecount == 0) {
-        platform::cputs("no games\r\n");
-        break;
-      }
-      if (loop.game < gamecount - 1) ++loop.game;
-      showbrowsed();
-      break;
-    case '-':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      if (loop.game > 0) --loop.game;
-      showbrowsed();
-      break;
-    case '*':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      loop.currentgame = games[loop.game];
-      while (loop.game < gamecount - 1 && samegroup(games[loop.game], loop.currentgame)) ++loop.game;
-      showbrowsed();
-      break;
-    case '/':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      loop.currentgame = games[loop.game];
-      while (loop.game > 0 && samegroup(games[loop.game], loop.currentgame)) --loop.game;
-      showbrowsed();
+    case '+': case '-': case '*': case '/':
+      browse(key);
       break;
     case '?':
-      platform::cprintf("\n\rToday: %u/%u/%u \n\r", static_cast<unsigned>(today.da_mon),
-                        static_cast<unsigned>(today.da_day), static_cast<unsigned>(today.da_year));
-      platform::cprintf("Pruned: %u\n\r", static_cast<unsigned>(loop.pruned));
-      platform::cprintf("Newday: %u\n\r", static_cast<unsigned>(loop.newday));
+      showstate();
       break;
     case 'A':
       addgame();
@@ -265,13 +362,7 @@ void servekey(int key) {
       loop.done = 1;
       break;
     case 'R':
-      if (loop.refresh) {
-        loop.refresh = 0;
-        platform::cputs("\n\rRefresh CXLD\n\r");
-      } else {
-        loop.refresh = 1;
-        platform::cputs("\n\rNext beep will refresh\n\r");
-      }
+      togglerefresh();
       break;
     case 'S':
       debugdump("DEBUG.SHL");
@@ -279,13 +370,7 @@ void servekey(int key) {
       platform::runcommand("c:\\command.com");
       break;
     case 'V':
-      if (loop.dumpmode == 1) {
-        platform::cputs("\n\rView Mode off...\n\r");
-        loop.dumpmode = 0;
-      } else {
-        platform::cputs("\n\rViewing incoming data. Press 'V' to turn off...\n\r\n\r");
-        loop.dumpmode = 1;
-      }
+      toggleview();
       break;
     case 'W':
       platform::cputs("Reading Wizrdfile.\r\n");
@@ -335,10 +420,7 @@ bool turn(bool idle) {
     loop.pruned = 1;
   }
 
-  if (loop.dumpmode == 0) {
-    platform::cprintf("+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - %2u:%02u:%02u\r",
-                      t.ti_hour, t.ti_min, t.ti_sec);
-  }
+  if (loop.dumpmode == 0) showstatus(t);
 
   int inwindow = beepnow(t, loop.interval);
   if (!inwindow) loop.beepflag = 0;
@@ -346,9 +428,14 @@ bool turn(bool idle) {
     loop.forcebeep = 0;
     loop.beepflag = 1;
     beepcycle();
+    char when[16];
+    std::snprintf(when, sizeof when, "%02u:%02u:%02u", t.ti_hour, t.ti_min, t.ti_sec);
+    loop.lastbeep = when;
   }
 
   bool story = readmore(loop.tsnpath);
+  if (story) ++loop.stories;
+  tellmanager();
   return key >= 0 || story;
 }
 
@@ -362,26 +449,31 @@ int main(int argc, char** argv) {
   // this ends the run cleanly instead of killing it.
   platform::consoleinit();
   platform::catchstopsignals();
+  platform::notifyinit();
   platform::cputs(BANNER);
   platform::cputs("Compiled " __DATE__ " at " __TIME__ "\n\r");
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
   readswitches(argc, argv);
+  loop.statusterminal = platform::outputisterminal();
 
   platform::cputs("creating PROCESSED directory...\n\r");
   createProcessedDir(loop.tsnpath);
 
-  games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
-  if (!games) {
+  if (!allocgames()) {
     platform::cputs("Not enough memory for GAMES.\n\r");
     return 1;
   }
   platform::getdate(today);
+  // A run killed while it wrote a dump leaves its hidden temporary file behind.
+  for (const char* dumpfile : {"debug.dat", "BEEP.DMP", "DEBUG.SHL", "DEBUG.PRU"}) {
+    platform::removeleftovers(dumpfile);
+  }
   debugload("debug.dat");
   sortgames();
 
   platform::cputs("Reading team data\n\r");
-  readteams("TEAMS.DAT");
+  if (!readteams("TEAMS.DAT")) return 1;
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
   inbuffer = static_cast<char*>(std::calloc(INBUFFERSIZE, 1));
@@ -390,20 +482,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   event("Startup");
+  loop.lastservice = servicestatus();
+  platform::notify("READY=1\nSTATUS=" + loop.lastservice);
 
   bool idle = false;
   while (!loop.done) idle = !turn(idle);
+  platform::notify("STOPPING=1");
 
   std::free(inbuffer);
   inbuffer = nullptr;
-  debugdump("debug.dat");
-  std::free(games);
-  games = nullptr;
-  gamecount = 0;
+  bool dumped = debugdump("debug.dat");
+  freegames();
   platform::cputs("\n\rGoodbye.\n\r");
   if (missederror != 0) {
     platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
     platform::tone(1500, 1000);
   }
-  return 0;
+  // The table's changes are lost when the last dump failed: a service manager must not see success.
+  return dumped ? 0 : DUMPFAILED;
 }

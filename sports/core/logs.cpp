@@ -3,6 +3,8 @@
 // Every entry opens its file, writes and closes it again, so the logs are complete on disk after
 // each call and the site may read or move them between calls. ERRORS.LOG and EVENTS.LOG are text
 // files (each line feed becomes CR LF on disk); the text logs of savelog are written byte for byte.
+//
+// The form of the log lines is what sites' log readers rely on: it is kept exactly.
 #include "sports/core/logs.h"
 
 #include <cstdarg>
@@ -17,6 +19,7 @@
 namespace sports {
 
 int16_t missederror = 0;
+int32_t errorcount = 0;
 
 namespace {
 
@@ -65,6 +68,7 @@ void logline(const char* fname, const char* end, const char* format, va_list ap)
 }  // namespace
 
 void error(const char* format, ...) {
+  if (errorcount < INT32_MAX) ++errorcount;
   va_list ap;
   va_start(ap, format);
   logline("ERRORS.LOG", "\n", format, ap);

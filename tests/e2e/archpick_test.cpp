@@ -5,7 +5,10 @@
 // delivered marks and permissions.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,15 +16,17 @@
 
 namespace {
 
-const std::string kBanner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
+const std::string BANNER = "ARCHPICK 1.0  Archive-bit file picker\n\r";
 
+// archpick(s, args): one run of ARCHPICK in s.
 e2e::Result archpick(const e2e::Scratch& s, const std::vector<std::string>& args) {
   return e2e::runin(s, "ARCHPICK", args);
 }
 
-std::string matched(const std::string& name) { return kBanner + "Matched " + name + "\n\r"; }
+// matched(name): the whole console output of a run that delivered name.
+std::string matched(const std::string& name) { return BANNER + "Matched " + name + "\n\r"; }
 
-const std::string kReset = "Resetting to top...\n\r";
+const std::string RESET = "Resetting to top...\n\r";
 
 // Three runs deliver the files in order; the fourth resets and delivers the first again, the fifth
 // the second. Hidden files are never candidates, a read-only one is and stays read-only.
@@ -42,7 +47,7 @@ TEST(Archpick, FiveRunsCycleThroughTheGroup) {
       {matched("ALPHA.TXT"), "first\r\n"},
       {matched("BRAVO.TXT"), "second\r\n"},
       {matched("CHARLIE.TXT"), "third\r\n"},
-      {kBanner + kReset + "Matched ALPHA.TXT\n\r", "first\r\n"},
+      {BANNER + RESET + "Matched ALPHA.TXT\n\r", "first\r\n"},
       {matched("BRAVO.TXT"), "second\r\n"},
   };
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -71,7 +76,7 @@ TEST(Archpick, RewrittenFileIsDueAgain) {
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("A.TXT"));
   EXPECT_EQ(s.read("OUT"), "a2 rewritten");
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("C.TXT"));
-  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, kBanner + kReset + "Matched A.TXT\n\r");
+  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, BANNER + RESET + "Matched A.TXT\n\r");
 }
 
 // Names sort by their bytes, so capitals come before small letters.
@@ -108,15 +113,43 @@ TEST(Archpick, CopiesByteForByte) {
   EXPECT_EQ(s.list("SENT"), (std::vector<std::string>{"BOX02.OUT", "keep"}));
 }
 
-// A destination that cannot be written still counts the file as delivered, and the answer is 0.
-TEST(Archpick, FailedCopyStillDelivers) {
+// A copy that fails is said and answered with 3, and the file stays due: the next run sends it.
+TEST(Archpick, FailedCopyLeavesTheFileDue) {
   e2e::Scratch s;
   s.write("A.TXT", "a");
   s.write("B.TXT", "b");
-  e2e::Result r = archpick(s, {"*.TXT", "NODIR/OUT"});
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, matched("A.TXT"));
+  std::vector<std::string> dests = {"NODIR/OUT"};
+  if (access("/dev/full", W_OK) == 0) dests.push_back("/dev/full");  // a full disk
+  for (const std::string& dest : dests) {
+    e2e::Result r = archpick(s, {"*.TXT", dest});
+    EXPECT_EQ(r.code, 3) << dest;
+    EXPECT_EQ(r.out, matched("A.TXT") + "Could not copy A.TXT to " + dest + "\n\r");
+  }
+  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("A.TXT"));
+  EXPECT_EQ(s.read("OUT"), "a");
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("B.TXT"));
+}
+
+// Files whose mark this user may not write (another user's) are handled as on a file system
+// without marks: said once, nothing copied, answer 2. Run as the user nobody over root's files.
+TEST(Archpick, FilesWhoseMarkMayNotBeWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  e2e::Scratch s;
+  s.write("A.TXT", "a");
+  s.write("B.TXT", "b");
+  ASSERT_EQ(chmod(s.dir().c_str(), 0755), 0);
+  e2e::Run run;
+  run.program = "/usr/bin/setpriv";
+  run.args = {"--reuid=65534", "--regid=65534", "--clear-groups", e2e::bin("ARCHPICK"), "*.TXT",
+              "/dev/null"};
+  run.dir = s.dir();
+  for (int i = 0; i < 2; ++i) {
+    e2e::Result r = e2e::run(run);
+    if (r.code == 127) GTEST_SKIP() << "cannot run as nobody: " << r.err;
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, matched("A.TXT") + "Cannot keep the archive mark of A.TXT: " +
+                         std::strerror(EACCES) + "\n\r");
+  }
 }
 
 // A destination that is the picked file itself (its directory, or its name in another case) is
@@ -128,13 +161,23 @@ TEST(Archpick, CopyOntoItselfIsRefused) {
   s.write("IN/C.TXT", "c");
   EXPECT_EQ(archpick(s, {"*.TXT", "."}).out, matched("A.TXT"));
   EXPECT_EQ(archpick(s, {"*.TXT", "b.txt"}).out, matched("B.TXT"));
-  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, kBanner + kReset + "Matched A.TXT\n\r");
+  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, BANNER + RESET + "Matched A.TXT\n\r");
   EXPECT_EQ(s.read("OUT"), "a");
   EXPECT_EQ(s.read("A.TXT"), "a");
   EXPECT_EQ(s.read("B.TXT"), "b");
   EXPECT_EQ(archpick(s, {"IN/*.TXT", "IN"}).out, matched("C.TXT"));
-  EXPECT_EQ(archpick(s, {"IN/*.TXT", "IN"}).out, kBanner + kReset + "Matched C.TXT\n\r");
+  EXPECT_EQ(archpick(s, {"IN/*.TXT", "IN"}).out, BANNER + RESET + "Matched C.TXT\n\r");
   EXPECT_EQ(s.list("IN"), std::vector<std::string>{"C.TXT"});
+}
+
+// A name's bytes that are not printable reach the console escaped.
+TEST(Archpick, UnprintableBytesOfANameAreShownEscaped) {
+  e2e::Scratch s;
+  s.write("A\r\x1b[2J.TXT", "a");
+  e2e::Result r = archpick(s, {"*.TXT", "OUT"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, matched("A\\x0D\\x1B[2J.TXT"));
+  EXPECT_EQ(s.read("OUT"), "a");
 }
 
 // A mask with a directory finds the files there and marks and copies those same files.
@@ -162,7 +205,7 @@ TEST(Archpick, NoMatch) {
     SCOPED_TRACE(mask);
     e2e::Result r = archpick(s, {mask, "OUT"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + "No matches found!\n\r");
+    EXPECT_EQ(r.out, BANNER + "No matches found!\n\r");
     EXPECT_FALSE(s.exists("OUT"));
   }
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("A.TXT"));
@@ -188,7 +231,7 @@ TEST(Archpick, WrongArgumentCountShowsHelp) {
     s.write("A.TXT", "a");
     e2e::Result r = archpick(s, args);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + help);
+    EXPECT_EQ(r.out, BANNER + help);
     EXPECT_EQ(s.list(), std::vector<std::string>{"A.TXT"});
   }
   // No run of those marked anything.

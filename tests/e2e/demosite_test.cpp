@@ -6,24 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "sports/core/game.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/games.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSite = std::string(TEST_SOURCE_DIR) + "/examples/site";
-const std::string kClock = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
-const std::string kRowTemplate = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
+const std::string SITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
+const std::string CLOCK = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
+const std::string ROWTEMPLATE = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
 
 // The sample stories, sorted by name: the order of their arrival.
 std::vector<fs::path> stories() {
   std::vector<fs::path> names;
-  for (const auto& e : fs::directory_iterator(kSite + "/stories")) {
+  for (const auto& e : fs::directory_iterator(SITE + "/stories")) {
     if (e.path().extension() == ".TSN") names.push_back(e.path());
   }
   std::sort(names.begin(), names.end());
@@ -32,7 +35,7 @@ std::vector<fs::path> stories() {
 
 // Lays the demo site out in s: its files at the top, its stories in feed/.
 void copysite(const e2e::Scratch& s) {
-  for (const auto& e : fs::directory_iterator(kSite)) {
+  for (const auto& e : fs::directory_iterator(SITE)) {
     if (e.is_regular_file()) fs::copy_file(e.path(), s.path(e.path().filename()));
   }
   fs::create_directories(s.path("feed"));
@@ -55,6 +58,7 @@ bool matchtemplate(const std::string& s, const std::string& d) {
   return true;
 }
 
+// splitlines(text): the lines of text without their line feeds; a last line without one is kept.
 std::vector<std::string> splitlines(const std::string& text) {
   std::vector<std::string> rows;
   size_t start = 0;
@@ -66,12 +70,13 @@ std::vector<std::string> splitlines(const std::string& text) {
   return rows;
 }
 
+// wizardbat(s): one run of the site's WIZARD.BAT in s under the test clock.
 e2e::Result wizardbat(const e2e::Scratch& s) {
   e2e::Run r;
   r.program = "/bin/sh";
   r.args = {"WIZARD.BAT"};
   r.dir = s.dir();
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   return e2e::run(r);
 }
 
@@ -114,7 +119,7 @@ TEST(DemoSite, WizardBatWritesRowsOfTheTemplate) {
   ASSERT_FALSE(rows.empty());
   int today = 0, tomorrow = 0;
   for (const std::string& row : rows) {
-    EXPECT_TRUE(matchtemplate(row, kRowTemplate)) << row;
+    EXPECT_TRUE(matchtemplate(row, ROWTEMPLATE)) << row;
     today += row.rfind("051426", 0) == 0;
     tomorrow += row.rfind("051526", 0) == 0;
   }
@@ -134,7 +139,7 @@ TEST(DemoSite, SportsTakesEveryStory) {
   r.args = {"/Pfeed", "/V3600"};
   r.dir = s.dir();
   r.input = {{0, "W"}, {3000, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   EXPECT_FALSE(res.timedout);
   EXPECT_EQ(res.code, 0) << res.err;
@@ -144,6 +149,44 @@ TEST(DemoSite, SportsTakesEveryStory) {
                               "Missing ':' in remaining time", "Too many games"}) {
     EXPECT_EQ(errors.find(refusal), std::string::npos) << refusal << "\n" << errors;
   }
+  // The injury reports, the briefs and the weather stories leave their pages: one for each
+  // league's report, one for each brief of the last briefs story, one for each sport's weather.
+  std::vector<std::string> storypages;
+  for (const std::string& name : s.list()) {
+    for (const char* kind : {"B_INJURY.", "B_NEWS.", "B_WEATH."}) {
+      if (name.rfind(kind, 0) == 0) storypages.push_back(name);
+    }
+  }
+  EXPECT_EQ(storypages, (std::vector<std::string>{"B_INJURY.C01", "B_INJURY.Y01", "B_INJURY.Z01",
+                                                  "B_NEWS.000", "B_NEWS.001", "B_NEWS.002",
+                                                  "B_NEWS.003", "B_WEATH.A01", "B_WEATH.B01"}));
+}
+
+// The first beep fetches the sample odds and reads them: every row makes or completes a game of
+// today or tomorrow with both teams known, and the browse keys show them.
+TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "B"}, {2500, "+"}, {300, "Q"}};
+  r.faketime = CLOCK;
+  e2e::Result res = e2e::run(r);
+  EXPECT_EQ(res.code, 0) << res.err;
+  EXPECT_NE(res.out.find("reading wizard...done.\r\n"), std::string::npos) << res.out;
+  EXPECT_EQ(s.read("ERRORS.LOG"), "");
+  std::vector<sports::game> table = testsupport::readdump(s.read("debug.dat"));
+  const size_t games = splitlines(s.read("ODDS.SAMPLE")).size() / 2;
+  ASSERT_EQ(table.size(), games);
+  for (const sports::game& g : table) {
+    EXPECT_NE(g.visitteam, 0) << "seq " << g.seq;
+    EXPECT_NE(g.hometeam, 0) << "seq " << g.seq;
+  }
+  char browse[32];
+  std::snprintf(browse, sizeof browse, "GAME 001/%03zu", games);
+  EXPECT_NE(res.out.find(browse), std::string::npos) << res.out;
 }
 
 // The score stories of the sports that a story may add make their games, which the browse keys
@@ -156,7 +199,7 @@ TEST(DemoSite, ScoreStoriesMakeTheirGames) {
   r.args = {"/Pfeed", "/V3600"};
   r.dir = s.dir();
   r.input = {{2500, "++"}, {300, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   EXPECT_EQ(res.code, 0) << res.err;
   for (const char* sport : {"AJ", "BU", "AI"}) {
@@ -168,6 +211,77 @@ TEST(DemoSite, ScoreStoriesMakeTheirGames) {
   EXPECT_NE(res.out.find("\rSCORE      -   041                   044\n"), std::string::npos);
   EXPECT_NE(res.out.find("\rSTATUS   4    REMAIN 171 "), std::string::npos);
   EXPECT_NE(s.read("LOG.LOG").find("BC-AJF;CFL-FINAL +TML:PRH*02403199\r"), std::string::npos);
+}
+
+// The first beep writes the lists of the odds card's games, in the order of the schedule; with
+// no news yet and no game in play there is no ticker page and no board.
+TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "B"}, {300, "Q"}};
+  r.faketime = CLOCK;
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  std::vector<std::string> headings;
+  for (const std::string& name : s.list()) {
+    if (name.rfind("BOX", 0) != 0 && name.rfind("B_", 0) != 0) continue;
+    std::vector<std::string> lines = splitlines(s.read(name));
+    headings.push_back(name + " " + (lines.size() > 1 ? lines[0] + "|" + lines[1] : ""));
+  }
+  // Before 11:00 the finals lists would come after the NHL, but the card has no final game.
+  EXPECT_EQ(headings, (std::vector<std::string>{
+                          "BOX01.OUT NFL PRO FOOTBALL|CRIS-Open Curr",
+                          "BOX02.OUT COLLEGE FOOTBALL|CRIS-Open Cur Pinn",
+                          "BOX03.OUT   NBA BASKETBALL|CRIS-Open Curr",
+                          "BOX04.OUT  COLL BASKETBALL|CRIS-Open Curr",
+                          "BOX05.OUT NATIONAL LEAGUE|Today's Open CRIS",
+                          "BOX06.OUT AMERICAN LEAGUE|Today's Open CRIS",
+                          "BOX07.OUT    N.H.L. HOCKEY|CRIS-Open Current",
+                          "BOX08.OUT NATIONAL LEAGUE|Future Games-Stardst",
+                          "BOX09.OUT AMERICAN LEAGUE|Future Games-Stardst",
+                      }));
+}
+
+// Stories and odds in, pages out: after the odds card and every story, a beep shows the news of
+// the score stories on the ticker and the games in play on the score board.
+TEST(DemoSite, ScoreStoriesReachTheTickerAndTheBoard) {
+  e2e::Scratch s;
+  copysite(s);
+  ASSERT_EQ(wizardbat(s).code, 0);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "W"}, {3000, "B"}, {300, "Q"}};
+  r.faketime = CLOCK;
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  ASSERT_EQ(s.list("feed"), std::vector<std::string>{"DONE"});
+  // The ticker: the games with news, by sport code, each first line in that order.
+  std::string ticker = s.read("BOX00.OUT");
+  const std::string heading =
+      "TICKER 10:30 AM\n    ------------\n(c)2026 PagerCo\nInfo 555-0100\n";
+  EXPECT_EQ(ticker.rfind(heading, 0), 0u) << ticker;
+  size_t at = 0;
+  for (const char* entry : {"\n903-Fenw0 ", "\n905  -Nort ", "\n901-Rave4 ", "\n101Q3Dunm 14 ",
+                            "\n051-Fros 2 ", "\n701H2NVal 58 ", "\n301HTAshf 21 ",
+                            "\n000 -Timb 24\n"}) {
+    size_t found = ticker.find(entry, at);
+    EXPECT_NE(found, std::string::npos) << entry << "\n" << ticker;
+    if (found != std::string::npos) at = found;
+  }
+  // The score board: the games in play and those just ended, by sport in table order.
+  std::string board = s.read("B_SCORE.OUT");
+  EXPECT_EQ(board.rfind("*SCORE BOARD*\n*NFL\nQ3 Dunm14 Kest10 12m\n", 0), 0u) << board;
+  EXPECT_NE(board.find("*MLB\n FN?Rave 4 Marl 3\n T1?Fenw 0 Ston 0\nVoskuijlen STARTS\n"),
+            std::string::npos)
+      << board;
+  EXPECT_NE(s.read("B_FINALS.000").find("*FINALS*\n*NBA\n501-Silv104 Gran 98\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "sports/feed/pbp.h"
 #include "sports/feed/process.h"
 #include "tests/fuzz/fuzzutil.h"
-#include "tests/fuzz/teamtable.h"
+#include "tests/support/teams.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void setup() {
   if (chdir(fuzz::scratchdir().c_str()) != 0) fuzz::failsetup("chdir");
   fuzz::quietconsole();
   platform::settestclock(CLOCK);
-  fuzz::setteams();
+  testsupport::setteams();
   platform::getdate(sports::today);
 
   static std::unique_ptr<game[]> table(new game[MAXGAMES]);

@@ -18,10 +18,11 @@
 
 using namespace platform;
 using testsupport::InDir;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
 namespace {
 
+// search(dir, mask): the names a directory search of dir with mask finds.
 std::set<std::string> search(const std::string& dir, const std::string& mask) {
   std::set<std::string> names;
   DirSearch s(dir, mask);
@@ -36,6 +37,7 @@ void setmtime(const std::string& path, time_t secs, long nanos) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// archivebit(path): true when the file counts as archive set; a failed look fails the test.
 bool archivebit(const std::string& path) {
   unsigned a = 0;
   EXPECT_TRUE(fileattrib(path, a)) << path;
@@ -43,7 +45,7 @@ bool archivebit(const std::string& path) {
 }
 
 // True when the scratch file system keeps user extended attributes.
-bool xattrsupported(const TempDir& t) {
+bool xattrsupported(const Scratch& t) {
   t.write("probe", "");
   return setxattr(t.path("probe").c_str(), "user.probe", "1", 1, 0) == 0;
 }
@@ -101,7 +103,7 @@ TEST(Splitpath, Table) {
 }
 
 TEST(DirSearch, ReturnsOnlyRegularVisibleFilesMatchingWithoutCase) {
-  TempDir t;
+  Scratch t;
   t.write("A.TSN", "12345");
   t.write("b.tsn", "");
   t.write("C.TXT", "");
@@ -129,7 +131,7 @@ TEST(DirSearch, ReturnsOnlyRegularVisibleFilesMatchingWithoutCase) {
 }
 
 TEST(DirSearch, ReportsSizeAndAttributeBits) {
-  TempDir t;
+  Scratch t;
   t.write("RO.DAT", "abc");
   t.write("RW.DAT", "");
   ASSERT_EQ(chmod(t.path("RO.DAT").c_str(), 0444), 0);
@@ -158,7 +160,7 @@ TEST(DirSearch, ReportsSizeAndAttributeBits) {
 }
 
 TEST(Resolvename, FindsNamesWithoutCase) {
-  TempDir t;
+  Scratch t;
   t.write("WIZARD.ALL", "odds");
   t.write("sub/Teams.Dat", "teams");
   t.write("x", "lower");
@@ -202,7 +204,7 @@ TEST(Resolvename, FindsNamesWithoutCase) {
 }
 
 TEST(ArchiveMark, FollowsTheFilesLife) {
-  TempDir t;
+  Scratch t;
   if (!xattrsupported(t)) GTEST_SKIP() << "no user extended attributes on " << t.dir();
   std::string p = t.path("STORY.TXT");
   t.write("STORY.TXT", "first");
@@ -244,7 +246,7 @@ TEST(ArchiveMark, FollowsTheFilesLife) {
 }
 
 TEST(ArchiveMark, WorksOnReadOnlyFilesAndNamesWithoutCase) {
-  TempDir t;
+  Scratch t;
   if (!xattrsupported(t)) GTEST_SKIP() << "no user extended attributes on " << t.dir();
   t.write("PAGE.001", "x");
   ASSERT_EQ(chmod(t.path("PAGE.001").c_str(), 0444), 0);
@@ -263,7 +265,7 @@ TEST(ArchiveMark, WorksOnReadOnlyFilesAndNamesWithoutCase) {
 }
 
 TEST(File, TextModeTranslatesLineEnds) {
-  TempDir t;
+  Scratch t;
   std::string p = t.path("t.txt");
   File f;
   ASSERT_TRUE(f.open(p, File::Write, true));
@@ -288,7 +290,7 @@ TEST(File, TextModeTranslatesLineEnds) {
 }
 
 TEST(File, BinaryModeKeepsEveryByte) {
-  TempDir t;
+  Scratch t;
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
   all += "\r\n\n\r";
@@ -310,7 +312,7 @@ TEST(File, BinaryModeKeepsEveryByte) {
 }
 
 TEST(File, GetsReadsLinesLikeFgets) {
-  TempDir t;
+  Scratch t;
   t.write("l.txt", "line1\r\nline2\rX\nabcdef\nlast");
   File f;
   ASSERT_TRUE(f.open(t.path("l.txt"), File::Read, true));
@@ -332,7 +334,7 @@ TEST(File, GetsReadsLinesLikeFgets) {
 }
 
 TEST(File, ReportsFailures) {
-  TempDir t;
+  Scratch t;
   File f;
   EXPECT_FALSE(f.open(t.path("missing"), File::Read, true));
   EXPECT_FALSE(f.open(t.path("missing"), File::ReadWrite, false));
@@ -390,8 +392,40 @@ TEST(File, ReportsFailures) {
   EXPECT_EQ(a.getc(), EOF);
 }
 
+TEST(File, OpeningNeverWaits) {
+  // Each of these opens would wait without end if it were made the plain way; the alarm ends a
+  // test that hangs.
+  Scratch t;
+  ASSERT_EQ(mkfifo(t.path("fifo").c_str(), 0600), 0);
+  symlink(t.path("fifo").c_str(), t.path("LINK.TSN").c_str());
+  alarm(10);
+  File f;
+  for (const char* name : {"fifo", "link.tsn"}) {
+    for (File::Mode mode : {File::Read, File::ReadWrite, File::Write, File::Append}) {
+      errno = 0;
+      EXPECT_FALSE(f.open(t.path(name), mode, false)) << name << " mode " << mode;
+      EXPECT_EQ(errno, ENXIO) << name << " mode " << mode;
+    }
+  }
+  EXPECT_FALSE(f.open("/dev/zero", File::Read, false));  // would be read for ever
+  EXPECT_EQ(errno, ENXIO);
+  EXPECT_TRUE(f.open("/dev/null", File::Write, false));  // a device is written to as before
+  EXPECT_TRUE(f.close());
+
+  // A FIFO with a reader takes writes, and they wait for the reader as writes to it always do.
+  int reader = ::open(t.path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(f.open(t.path("fifo"), File::Write, false));
+  EXPECT_TRUE(f.puts("abc"));
+  EXPECT_TRUE(f.close());
+  char buf[8];
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
+  ::close(reader);
+  alarm(0);
+}
+
 TEST(Replacefile, ReplacesWholeAndLeavesNothingBehind) {
-  TempDir t;
+  Scratch t;
   t.write("DEBUG.DAT", "old contents");
   ASSERT_EQ(chmod(t.path("DEBUG.DAT").c_str(), 0640), 0);
   std::string data(100000, 'n');
@@ -408,7 +442,7 @@ TEST(Replacefile, ReplacesWholeAndLeavesNothingBehind) {
 }
 
 TEST(Replacefile, FailureKeepsTheOldFile) {
-  TempDir t;
+  Scratch t;
   t.write("BUSY/inside", "keep");  // a directory stands where the file would go
   EXPECT_FALSE(replacefile(t.path("BUSY"), "data", 4));
   EXPECT_EQ(t.read("BUSY/inside"), "keep");
@@ -418,8 +452,22 @@ TEST(Replacefile, FailureKeepsTheOldFile) {
   EXPECT_FALSE(t.exists("nodir"));
 }
 
+TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
+  Scratch t;
+  for (const char* name : {".debug.dat.Ab3xZ9", ".DEBUG.DAT.000000", "debug.dat", ".debug.dat.toolong",
+                           ".debug.dat.short", ".other.dat.Ab3xZ9", ".debug.dat.Ab3xZ9x"}) {
+    t.write(name, "x");
+  }
+  t.write(".debug.dat.dir123/inner", "");  // not a file: left alone
+  EXPECT_EQ(removeleftovers(t.path("debug.dat")), 2);
+  EXPECT_EQ(t.list(), (std::vector<std::string>{".debug.dat.Ab3xZ9x", ".debug.dat.dir123",
+                                                ".debug.dat.short", ".debug.dat.toolong",
+                                                ".other.dat.Ab3xZ9", "debug.dat"}));
+  EXPECT_EQ(removeleftovers(t.path("missing/debug.dat")), 0);
+}
+
 TEST(Directories, MakeAndTest) {
-  TempDir t;
+  Scratch t;
   EXPECT_TRUE(makedir(t.path("DONE")));
   EXPECT_FALSE(makedir(t.path("DONE")));
   EXPECT_TRUE(isdirectory(t.path("DONE")));
@@ -429,7 +477,7 @@ TEST(Directories, MakeAndTest) {
 }
 
 TEST(Samefile, SeesOneFileUnderTwoNames) {
-  TempDir t;
+  Scratch t;
   t.write("A.TXT", "a");
   t.write("B.TXT", "a");
   ASSERT_EQ(link(t.path("A.TXT").c_str(), t.path("HARD.TXT").c_str()), 0);
@@ -438,4 +486,9 @@ TEST(Samefile, SeesOneFileUnderTwoNames) {
   EXPECT_TRUE(samefile(t.path("A.TXT"), t.dir() + "/./A.TXT"));
   EXPECT_FALSE(samefile(t.path("A.TXT"), t.path("B.TXT")));  // same bytes, another file
   EXPECT_FALSE(samefile(t.path("A.TXT"), t.path("MISSING")));
+  // samepath also sees one file to be in two names that are not there yet.
+  EXPECT_TRUE(samepath(t.path("A.TXT"), t.path("HARD.TXT")));
+  EXPECT_TRUE(samepath(t.path("NEW"), t.dir() + "/./NEW"));
+  EXPECT_FALSE(samepath(t.path("NEW"), t.path("new")));  // created as given, these are two
+  EXPECT_FALSE(samepath(t.path("A.TXT"), t.path("MISSING")));
 }

@@ -7,10 +7,15 @@
 // file's modification time and size when it was delivered: writing the file again makes it due
 // again by itself. When every match has been delivered, the run marks them all as due again
 // ("Resetting to top...") and starts over with the first. The answer is the exit code: 0 when a
-// file was picked, 1 for wrong arguments or when nothing matches, 2 when the file system cannot
-// keep the mark at all (it refuses user extended attributes), since every run would otherwise
-// deliver the same file again.
+// file was copied, 1 for wrong arguments or when nothing matches, 2 when the mark cannot be
+// written (a file system without user extended attributes, another user's file), since every run
+// would otherwise deliver the same file again, and 3 when the copy failed: the file then stays
+// due, so the next run sends it again.
+//
+// The banner, the help screen and the messages are what sites and their batch files see: they
+// are kept exactly, spellings and line ends included.
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -26,35 +31,35 @@ struct Candidate {
 };
 
 // Every console line, banner, help and messages alike, ends with LF CR.
-const char* const banner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
+const char* const BANNER = "ARCHPICK 1.0  Archive-bit file picker\n\r";
 
-// Set once the file system has been found to refuse the mark, so that it is said only once.
-bool nomarks = false;
+// Set once a mark could not be written and the console said so, so that it is said only once.
+bool marksaid = false;
 
 // comesbefore(a, b): true if name a sorts before name b, comparing bytes as unsigned values; a
 // name that is the start of a longer one comes first. Cannot fail.
 bool comesbefore(const std::string& a, const std::string& b) { return a.compare(b) < 0; }
 
-// pathof(dir, name): the path of an entry found in dir, as the search split it off the mask; the
-// bare name for the current directory.
-std::string pathof(const std::string& dir, const std::string& name) {
-  if (dir == ".") return name;
-  if (dir == "/") return "/" + name;
-  return dir + "/" + name;
-}
-
 // setmark(c, on): sets (on) or clears the candidate's archive bit; its other attributes stay.
-// A failure is not reported, except that the first refusal for want of user extended attributes
-// is said on the console and sets nomarks. Cannot fail otherwise.
-void setmark(const Candidate& c, bool on) {
-  if (platform::setarchive(c.path, on)) return;
-  if ((errno == ENOTSUP || errno == EOPNOTSUPP) && !nomarks) {
-    nomarks = true;
-    platform::cprintf(
-        "Cannot keep the archive mark of %s: its file system does not allow user extended "
-        "attributes\n\r",
-        c.name.c_str());
+// Returns false when the mark could not be written. The first such failure is said on the console
+// and sets marksaid; later ones are not reported.
+bool setmark(const Candidate& c, bool on) {
+  bool holdsnone = false;
+  if (platform::setarchive(c.path, on, &holdsnone)) return true;
+  int why = errno;
+  if (!marksaid) {
+    marksaid = true;
+    if (holdsnone) {
+      platform::cprintf(
+          "Cannot keep the archive mark of %s: its file system does not allow user extended "
+          "attributes\n\r",
+          platform::escapename(c.name).c_str());
+    } else {
+      platform::cprintf("Cannot keep the archive mark of %s: %s\n\r",
+                        platform::escapename(c.name).c_str(), std::strerror(why));
+    }
   }
+  return false;
 }
 
 // pick(dir, mask, onlydue, reset, chosen, found): walks a search of the mask in dir and chooses
@@ -70,8 +75,8 @@ int pick(const std::string& dir, const std::string& mask, bool onlydue, bool res
   found = false;
   while (search.next(e)) {
     ++matches;
-    Candidate c{e.name, pathof(dir, e.name)};
-    if (reset) setmark(c, true);
+    Candidate c{e.name, platform::joinpath(dir, e.name)};
+    if (reset) platform::setarchive(c.path, true);  // a file that keeps its mark is not picked
     if (onlydue && !(e.attrib & platform::FA_ARCH)) continue;
     if (!found || comesbefore(c.name, chosen.name)) {
       chosen = std::move(c);
@@ -81,35 +86,40 @@ int pick(const std::string& dir, const std::string& mask, bool onlydue, bool res
   return matches;
 }
 
+// What became of a copy.
+enum class Copy { Done, Itself, Failed };
+
 // copyfile(from, dest, name): copies one file the way the DOS copy command does: the whole file,
 // byte for byte, into the directory dest under its own name when dest names a directory, else to
-// the file dest, which it replaces. A copy onto the file itself is refused, as DOS refused it:
-// rewriting the file would make it due again at once. The source is read whole before the
-// destination is opened. Returns false when the copy failed or was refused.
-bool copyfile(const std::string& from, const std::string& dest, const std::string& name) {
+// the file dest, which it replaces. A copy onto the file itself is refused, as DOS refused it, and
+// answers Itself: the file is where it was to go already, and rewriting it would make it due again
+// at once. The source is read whole before the destination is opened. Returns Failed when the
+// source cannot be read or the destination cannot be created or fully written.
+Copy copyfile(const std::string& from, const std::string& dest, const std::string& name) {
   std::string target = platform::resolvename(dest);
-  if (platform::isdirectory(target)) target = pathof(target, name);
-  if (platform::samefile(from, target)) return false;
+  if (platform::isdirectory(target)) target = platform::joinpath(target, name);
+  if (platform::samefile(from, target)) return Copy::Itself;
 
   platform::File in;
-  if (!in.open(from, platform::File::Read, false)) return false;
+  if (!in.open(from, platform::File::Read, false)) return Copy::Failed;
   std::string data;
   try {
     char chunk[65536];
     while (size_t n = in.read(chunk, sizeof chunk)) data.append(chunk, n);
   } catch (const std::bad_alloc&) {
-    return false;
+    return Copy::Failed;
   }
+  if (in.failed()) return Copy::Failed;
   in.close();
 
   platform::File out;
-  if (!out.open(target, platform::File::Write, false)) return false;
+  if (!out.open(target, platform::File::Write, false)) return Copy::Failed;
   bool ok = out.write(data.data(), data.size());
-  return out.close() && ok;
+  return out.close() && ok ? Copy::Done : Copy::Failed;
 }
 
-// The help screen, shown for any other number of arguments than two.
-const char* const usage =
+// The help screen, shown for any other number of arguments than two and for "--help".
+const char* const USAGE =
     "Usage:  ARCHPICK filemask dest\n\r"
     "Where:  filemask tells what files to match (*.BAK, BOX01.*)\n\r"
     "        dest is the destination filename\n\r"
@@ -121,14 +131,14 @@ const char* const usage =
     "Return: 1 = Bad args or No match found\n\r"
     "        0 = File found\n\r";
 
-// main(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
-// file was picked (the copy's own success aside), 1 for the help screen and when no file
-// matches, 2 when the pick could not be marked as delivered because the file system keeps no
-// user extended attributes; nothing is copied then.
-int main(int argc, char** argv) {
-  platform::cputs(banner);
-  if (argc != 3) {
-    platform::cputs(usage);
+// run(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
+// file was copied and marked delivered, 1 for the help screen and when no file matches, 2 when
+// the pick cannot be marked as delivered (nothing is copied then), 3 when the copy failed (the
+// file is left due). A batch file's IF ERRORLEVEL 1 takes each of 1, 2 and 3 as "nothing sent".
+int run(int argc, char** argv) {
+  platform::cputs(BANNER);
+  if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
+    platform::cputs(USAGE);
     return 1;
   }
   std::string dir, mask;
@@ -149,15 +159,20 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  platform::cprintf("Matched %s\n\r", chosen.name.c_str());
+  platform::cprintf("Matched %s\n\r", platform::escapename(chosen.name).c_str());
 
-  // Marked before the copy, so a failed copy still counts the file as delivered.
-  setmark(chosen, false);
-  if (nomarks) return 2;
-  copyfile(chosen.path, dest, chosen.name);
+  // Marked before the copy, so a file whose mark cannot be kept is never sent, and the mark taken
+  // back when the copy fails, so the file stays due.
+  if (!setmark(chosen, false)) return 2;
+  if (copyfile(chosen.path, dest, chosen.name) == Copy::Failed) {
+    platform::cprintf("Could not copy %s to %s\n\r", platform::escapename(chosen.name).c_str(),
+                      platform::escapename(dest).c_str());
+    setmark(chosen, true);
+    return 3;
+  }
   return 0;
 }
 
 }  // namespace archpick
 
-int main(int argc, char** argv) { return archpick::main(argc, argv); }
+int main(int argc, char** argv) { return archpick::run(argc, argv); }

@@ -1,0 +1,79 @@
+// buffer.cpp: the page buffer and the box files.
+//
+// The page lives in one static buffer reused for every page, so building a page allocates
+// nothing; each page costs one file creation. Box files are binary: LF line ends only.
+#include "sports/pages/buffer.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+
+#include "platform/files.h"
+#include "sports/core/logs.h"
+#include "sports/core/settings.h"
+
+namespace sports {
+
+char beepbuff[BEEPBUFFSIZE];
+char* beepnext = beepbuff;
+int16_t beeplen = 0;
+int16_t box = 0;
+
+namespace {
+
+// iswhite(c): the white space that bprintf trims: blank, tab, LF, VT, FF, CR.
+bool iswhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+int bprintf(const char* format, ...) {
+  // Room for the text of this line, keeping one place for its line feed and one for the NUL.
+  std::ptrdiff_t avail = (beepbuff + BEEPBUFFSIZE) - beepnext - 2;
+  if (avail < 0) return 0;
+  va_list ap;
+  va_start(ap, format);
+  int made = std::vsnprintf(beepnext, static_cast<size_t>(avail) + 1, format, ap);
+  va_end(ap);
+  std::ptrdiff_t n = made < 0 ? 0 : (made > avail ? avail : made);
+  char* start = beepnext;
+  beepnext += n;
+  while (beepnext > start && iswhite(beepnext[-1])) beepnext--;
+  n = beepnext - start;
+  *beepnext++ = '\n';
+  n++;
+  *beepnext = '\0';
+  beeplen = static_cast<int16_t>(beeplen + n);
+  return static_cast<int>(n);
+}
+
+void bzap() {
+  beepnext = beepbuff;
+  beeplen = 0;
+  beepbuff[0] = '\0';
+}
+
+void bdump(int16_t n) {
+  char name[16];
+  if (n < 100) {
+    std::snprintf(name, sizeof name, "BOX%02d.OUT", n);
+  } else {
+    std::snprintf(name, sizeof name, "BOX%03d.OUT", n);
+  }
+  platform::File f;
+  if (!f.open(name, platform::File::Write, false)) {
+    error("Couldn't open BOX file:%s", name);
+    return;
+  }
+  size_t len = 0;
+  while (len < sizeof beepbuff && beepbuff[len] != '\0') len++;
+  bool ok = f.write(beepbuff, len);
+  // A page cut short by a full disk is still sent, so the loss must show in the log.
+  if (!f.close() || !ok) error("Couldn't write BOX file:%s", name);
+}
+
+void printcredits() {
+  bprintf("%s", credittext(c1str).c_str());
+  bprintf("%s", credittext(c2str).c_str());
+}
+
+}  // namespace sports
