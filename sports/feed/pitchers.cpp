@@ -9,7 +9,8 @@
 // the starter's name when the paragraph says who starts, with "Game just under way" and "Pitchers
 // confirmed" behind it as far as the 20 characters go. The visiting pitcher is the name after the
 // first '-', the home pitcher the name after the '-' that follows "VS.". Phrase searches ignore
-// case and let one blank stand for any run of white space.
+// case and let one blank stand for any run of white space. The situation texts are what the pages
+// print, and are kept exactly.
 #include "sports/feed/pitchers.h"
 
 #include <cctype>

@@ -12,7 +12,8 @@
 // the stored game, which faces the way the table has it.
 //
 // The story buffer holds at most 1999 characters and a NUL, and nothing behind the NUL is ours to
-// read: every field is read through functions that stop at the NUL.
+// read: every field is read through functions that stop at the NUL. The console line and the error
+// lines are kept exactly as sites know them.
 #include "sports/feed/process.h"
 
 #include <cctype>
@@ -20,6 +21,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
@@ -44,23 +46,17 @@ int scoreChangeFlag = 0;
 
 bool iswhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char upper(char c) { return platform::asciiupper(c); }
 
 // startswith(s, prefix): s begins with prefix. Stops at the NUL of s.
 bool startswith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-// clocknumber(s): the decimal number at s as the C library's atoi reads it (white space, one sign,
-// digits; none gives 0), kept in 16 bits: a long run of digits wraps instead of overflowing.
+// clocknumber(s): the decimal number at s as a 16-bit atoi reads it (white space, one sign,
+// digits; none gives 0), a long run of digits wrapping round.
 int16_t clocknumber(const char* s) {
-  while (iswhite(*s)) ++s;
-  bool negative = *s == '-';
-  if (*s == '-' || *s == '+') ++s;
-  uint16_t value = 0;
-  for (; isdigitchar(*s); ++s) value = static_cast<uint16_t>(value * 10 + (*s - '0'));
-  if (negative) value = static_cast<uint16_t>(-value);
-  return static_cast<int16_t>(value);
+  return static_cast<int16_t>(static_cast<uint16_t>(platform::readdecimal(s)));
 }
 
 // field(start, offset, len): the score-line field of len characters at offset from start, or -1
