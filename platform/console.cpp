@@ -97,7 +97,11 @@ void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
   sigaction(sig, &sa, nullptr);
 }
 
+// Bytes handed to standard output so far, for consoleoutput().
+unsigned long long consolewritten = 0;
+
 void writeall(int fd, const char* p, size_t n) {
+  if (fd == 1) consolewritten += n;
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
     if (w < 0) {
@@ -232,6 +236,10 @@ int getch() {
 }
 
 void cputs(const char* s) { writeall(1, s, std::strlen(s)); }
+
+bool outputisterminal() { return isatty(1) != 0; }
+
+unsigned long long consoleoutput() { return consolewritten; }
 
 void cputs(const std::string& s) { writeall(1, s.data(), s.size()); }
 

@@ -35,6 +35,14 @@ void cputs(const char* s);
 void cputs(const std::string& s);
 void cprintf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// outputisterminal(): true if standard output is a terminal, false for a pipe, a file or a
+// service manager's journal. Cannot fail.
+bool outputisterminal();
+
+// consoleoutput(): the number of bytes written to standard output so far by this layer, so a caller
+// can tell whether anything else was written since its own last line. Cannot fail.
+unsigned long long consoleoutput();
+
 // eputs(s): the same on the standard error output.
 void eputs(const std::string& s);
 

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console.h"
+#include "platform/notify.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
@@ -55,6 +56,14 @@ struct Loop {
   sports::game currentgame{};  // copy of the browsed game for the group keys
   // The new-day command line; room for any 16-bit year, though a real one has four digits.
   char newdaycommand[32] = "NEWDAY.BAT YYYYMMDD";
+  bool statusterminal = true;  // standard output is a terminal: the status line every turn
+  std::string laststatus;      // the status line last written when it is not
+  unsigned long long statusend = 0;  // the console's output count just after that line
+  // What the service manager is told (when one listens): stories taken, the last beep, errors.
+  long stories = 0;
+  std::string lastbeep = "none";
+  int32_t lastwatch = -1;      // the second of the last sign of life
+  std::string lastservice;     // the STATUS= text last sent
 };
 
 Loop loop;
@@ -102,9 +111,20 @@ bool parseinterval(const char* s, int16_t& out) {
   return true;
 }
 
+// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h".
+bool helpword(const char* arg) {
+  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-?") == 0 ||
+         std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0;
+}
+
 // readswitches(argc, argv): applies the switches from the first argument on, as long as they begin
-// with "/". Ends the program with exit code 2 for /?, an unknown switch or a bad interval.
+// with "/". Ends the program with exit code 2 for /? (or a help word as the first argument), an
+// unknown switch or a bad interval.
 void readswitches(int argc, char** argv) {
+  if (argc > 1 && helpword(argv[1])) {
+    usage();
+    std::exit(2);
+  }
   for (int i = 1; i < argc && argv[i][0] == '/'; ++i) {
     const char* arg = argv[i];
     const char* value = arg[1] ? arg + 2 : arg + 1;
@@ -152,6 +172,49 @@ void readswitches(int argc, char** argv) {
         std::exit(2);
     }
   }
+}
+
+// showstatus(t): the status line of the turn. On a terminal it is written every turn, each one
+// overwriting the last; into a pipe, a file or a journal only when its text differs from the last
+// one written there or other output came after it, so an idle service logs one line a second
+// instead of thousands.
+void showstatus(const time& t) {
+  char status[96];
+  std::snprintf(status, sizeof status,
+                "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - %2u:%02u:%02u\r",
+                t.ti_hour, t.ti_min, t.ti_sec);
+  if (!loop.statusterminal) {
+    if (loop.laststatus == status && loop.statusend == platform::consoleoutput()) return;
+    loop.laststatus = status;
+  }
+  platform::cputs(status);
+  loop.statusend = platform::consoleoutput();
+}
+
+// servicestatus(): the status line that the service manager shows for the program.
+std::string servicestatus() {
+  char status[128];
+  std::snprintf(status, sizeof status, "%ld stories taken, last beep %s, %ld errors", loop.stories,
+                loop.lastbeep.c_str(), static_cast<long>(errorcount));
+  return status;
+}
+
+// tellmanager(): the service manager's watchdog gets a sign of life once a second at most, with the
+// status line when it has changed. A loop that hangs (in a batch file that never returns, say)
+// stops the signs, and a manager with a watchdog set restarts the service. Does nothing when no
+// manager listens.
+void tellmanager() {
+  if (!platform::notifying()) return;
+  int32_t now = platform::now();
+  if (now == loop.lastwatch) return;
+  loop.lastwatch = now;
+  std::string state = "WATCHDOG=1";
+  std::string status = servicestatus();
+  if (status != loop.lastservice) {
+    loop.lastservice = status;
+    state += "\nSTATUS=" + status;
+  }
+  platform::notify(state);
 }
 
 // showbrowsed(): the GAME line and the browsed game.
@@ -335,10 +398,7 @@ bool turn(bool idle) {
     loop.pruned = 1;
   }
 
-  if (loop.dumpmode == 0) {
-    platform::cprintf("+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - %2u:%02u:%02u\r",
-                      t.ti_hour, t.ti_min, t.ti_sec);
-  }
+  if (loop.dumpmode == 0) showstatus(t);
 
   int inwindow = beepnow(t, loop.interval);
   if (!inwindow) loop.beepflag = 0;
@@ -346,9 +406,14 @@ bool turn(bool idle) {
     loop.forcebeep = 0;
     loop.beepflag = 1;
     beepcycle();
+    char when[16];
+    std::snprintf(when, sizeof when, "%02u:%02u:%02u", t.ti_hour, t.ti_min, t.ti_sec);
+    loop.lastbeep = when;
   }
 
   bool story = readmore(loop.tsnpath);
+  if (story) ++loop.stories;
+  tellmanager();
   return key >= 0 || story;
 }
 
@@ -362,11 +427,13 @@ int main(int argc, char** argv) {
   // this ends the run cleanly instead of killing it.
   platform::consoleinit();
   platform::catchstopsignals();
+  platform::notifyinit();
   platform::cputs(BANNER);
   platform::cputs("Compiled " __DATE__ " at " __TIME__ "\n\r");
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
   readswitches(argc, argv);
+  loop.statusterminal = platform::outputisterminal();
 
   platform::cputs("creating PROCESSED directory...\n\r");
   createProcessedDir(loop.tsnpath);
@@ -390,9 +457,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   event("Startup");
+  loop.lastservice = servicestatus();
+  platform::notify("READY=1\nSTATUS=" + loop.lastservice);
 
   bool idle = false;
   while (!loop.done) idle = !turn(idle);
+  platform::notify("STOPPING=1");
 
   std::free(inbuffer);
   inbuffer = nullptr;

@@ -17,6 +17,7 @@
 namespace sports {
 
 int16_t missederror = 0;
+int32_t errorcount = 0;
 
 namespace {
 
@@ -65,6 +66,7 @@ void logline(const char* fname, const char* end, const char* format, va_list ap)
 }  // namespace
 
 void error(const char* format, ...) {
+  if (errorcount < INT32_MAX) ++errorcount;
   va_list ap;
   va_start(ap, format);
   logline("ERRORS.LOG", "\n", format, ap);

@@ -10,6 +10,7 @@
 namespace sports {
 
 extern int16_t missederror;  // error and event lines lost because the log could not be opened
+extern int32_t errorcount;   // error() calls of this run, whether their line was written or not
 
 // error(format, ...): one line in ERRORS.LOG: "%m/%d %H:%M - ", the message, CR LF.
 void error(const char* format, ...) __attribute__((format(printf, 1, 2)));

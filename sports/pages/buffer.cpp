@@ -5,6 +5,7 @@
 #include "sports/pages/buffer.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 
 #include "platform/files.h"
@@ -27,13 +28,13 @@ bool iswhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int bprintf(const char* format, ...) {
   // Room for the text of this line, keeping one place for its line feed and one for the NUL.
-  long avail = (beepbuff + BEEPBUFFSIZE) - beepnext - 2;
+  std::ptrdiff_t avail = (beepbuff + BEEPBUFFSIZE) - beepnext - 2;
   if (avail < 0) return 0;
   va_list ap;
   va_start(ap, format);
   int made = std::vsnprintf(beepnext, static_cast<size_t>(avail) + 1, format, ap);
   va_end(ap);
-  long n = made < 0 ? 0 : (made > avail ? avail : made);
+  std::ptrdiff_t n = made < 0 ? 0 : (made > avail ? avail : made);
   char* start = beepnext;
   beepnext += n;
   while (beepnext > start && iswhite(beepnext[-1])) beepnext--;

@@ -1,10 +1,178 @@
 // injury.cpp: the injury pages.
 //
-// Until the page writer is built a story of this kind writes no page.
+// An injury report lists teams, each an indented line "   TEAM NAME -", and under each its
+// entries, each from a "*" to the next full stop. Every entry becomes one line of a page, under a
+// "*TEAM" line that each page repeats for the team it continues. A page is full once its bytes and
+// the next entry's text reach 900; a page closed in the middle of a team's list ends
+// "(continues)". The day names, "Wendsday" among them, are the pages' own texts and stay as they
+// are.
 #include "sports/stories/injury.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+#include "sports/stories/storypage.h"
 
 namespace sports {
 
-void doinjury(const char*) {}
+char injbuffer[INJBUFFERSIZE];
+const char* const weekday[7] = {"   Sunday",   "   Monday", "  Tuesday", "  Wendsday",
+                                "  Thursday", "   Friday", "  Saturday"};
+
+namespace {
+
+constexpr int PAGEBUDGET = 900;  // bytes on a page before the next entry opens another
+constexpr int TEAMMAX = 19;      // characters of a team name kept
+
+// The league of a report: the letter of its page names and the heading of its pages.
+struct League {
+  char letter;
+  const char* heading;
+};
+
+// pickleague(x, league): true, with the league filled in, when the story is a report that makes
+// pages; false for any other story.
+bool pickleague(const char* x, League& league) {
+  if (std::strncmp(x, "BC-AAI", 6) == 0) {
+    const char* type = x + 5;  // the story-type letter "I" and what follows it
+    if (std::strncmp(type, "I;NL", 3) == 0) {
+      league = {'Y', "NATIONAL LEAGUE"};
+    } else if (std::strncmp(type, "I;AL", 3) == 0) {
+      league = {'Z', "AMERICAN LEAGUE"};
+    } else if (std::strncmp(type, "I;MLB-INJURY-UPDATE", 18) == 0) {
+      league = {'A', "BASEBALL"};
+    } else {
+      return false;
+    }
+    return true;
+  }
+  if (std::strncmp(x, "BC-ACI", 6) == 0 && std::strncmp(x + 5, "I;NBA-INJURY-UPDATE", 17) == 0) {
+    league = {'C', "NBA BASKETBALL"};
+    return true;
+  }
+  return false;
+}
+
+std::string format(const char* fmt, const char* s) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, s);
+  return buf;
+}
+
+// The pages of one report while it is read.
+class InjuryPages {
+ public:
+  explicit InjuryPages(const League& league) : league_(league) {}
+
+  // teamheading(name): a new team begins; its name line is due before its first entry.
+  void teamheading(const char* name) {
+    team_ = name;
+    teamprinted_ = false;
+  }
+
+  // place(text): writes one entry on the current page, or on a new one when it does not fit.
+  void place(const char* text) {
+    int n = static_cast<int>(std::strlen(text));
+    if (olen_ + n >= PAGEBUDGET) newpage();
+    if (!teamprinted_) {
+      olen_ += page_.put("*" + team_ + "\n");
+      teamprinted_ = true;
+    }
+    olen_ += page_.put(std::string(text) + "\n");
+  }
+
+  // finish(): closes the last page; it never ends "(continues)".
+  void finish() { page_.close(); }
+
+ private:
+  void newpage() {
+    if (page_.isopen()) {
+      if (teamprinted_) page_.put("(continues)");
+      page_.close();
+    } else if (pages_ == 0) {
+      delpages(std::string("B_INJURY.") + league_.letter + "??");
+    }
+    ++pages_;
+    char name[32];
+    std::snprintf(name, sizeof name, "B_INJURY.%c%02d", league_.letter, pages_);
+    page_.create(name);
+    olen_ = 0;
+    olen_ += page_.put(format("%-.16s\n", league_.heading));
+    if (pages_ == 1) {
+      olen_ += page_.put(format("%s Injuries\n", weekday[platform::dayofweek()]));
+    } else {
+      olen_ += page_.put("   Injuries #" + std::to_string(pages_) + "\n");
+    }
+    olen_ += page_.credits();
+    teamprinted_ = false;
+  }
+
+  League league_;
+  std::string team_;
+  int16_t pages_ = 0;          // page files begun for this report
+  int16_t olen_ = PAGEBUDGET;  // bytes on the current page; full at the start
+  bool teamprinted_ = true;    // the current team's name line is on the current page
+  StoryPage page_;
+};
+
+// buildentry(from, to): fills injbuffer with the entry text from..to (both included), every run
+// of white space made one space, cut to INJBUFFERSIZE - 1 characters.
+void buildentry(const char* from, const char* to) {
+  int len = 0;
+  for (const char* q = from; q <= to && len < INJBUFFERSIZE - 1; ++q) {
+    if (asciiwhite(*q)) {
+      if (q > from && asciiwhite(q[-1])) continue;
+      injbuffer[len++] = ' ';
+    } else {
+      injbuffer[len++] = *q;
+    }
+  }
+  injbuffer[len] = '\0';
+}
+
+}  // namespace
+
+void doinjury(const char* x) {
+  League league;
+  if (!pickleague(x, league)) return;
+  InjuryPages pages(league);
+  char team[TEAMMAX + 1] = "";
+  const char* entry = nullptr;  // where the entry in progress begins
+
+  const char* p = x + 5;
+  while (*p != '\0') {
+    if (p[0] == '\r' && p[1] == ' ' && p[2] == ' ' && p[3] == ' ') {
+      ++p;
+      while (*p == ' ') ++p;
+      if (asciiletter(*p)) {
+        int len = 0;
+        for (; *p != '\0' && *p != '-' && *p != '\r'; ++p) {
+          if (len < TEAMMAX) team[len++] = *p;
+        }
+        if (*p == '-') {
+          while (len > 0 && team[len - 1] == ' ') --len;
+        }
+        team[len] = '\0';
+        pages.teamheading(team);
+        entry = nullptr;
+      }
+      continue;  // the character where the heading stopped is looked at afresh
+    }
+    if (*p == '*') {
+      entry = p + 1;
+    } else if (*p == '.') {
+      if (entry != nullptr && team[0] != '\0') {
+        buildentry(entry, p);
+        pages.place(injbuffer);
+      }
+      entry = nullptr;
+    }
+    ++p;
+  }
+  pages.finish();
+}
 
 }  // namespace sports

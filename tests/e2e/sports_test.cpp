@@ -5,6 +5,7 @@
 // faketime, and compares what it printed and the files it left behind. Clocks that must move
 // through a time of day run ten times as fast ("x10"), so a test never waits long.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -305,8 +306,9 @@ TEST(SportsRun, ShellKeyDumpsTheTableAndResumes) {
 
 TEST(SportsRun, IdleTurnsWaitForAKeyWithoutSpinning) {
   // An idle turn waits up to 20 ms for a key, on an open input and after its end alike, and the
-  // end of input does not end the run: 400 ms make some tens of turns, not a busy loop's
-  // hundreds of thousands.
+  // end of input does not end the run: the loop goes on turning through 1.5 s (the status line,
+  // which a pipe gets once a second, shows the clock moving) on a fraction of one processor's
+  // time, where a busy loop would take all of it.
   for (bool open : {true, false}) {
     Site site;
     e2e::Run r;
@@ -315,13 +317,20 @@ TEST(SportsRun, IdleTurnsWaitForAKeyWithoutSpinning) {
     r.dir = site.s.dir();
     r.faketime = QUIET;
     r.keepstdin = open;
-    r.termafterms = 400;
+    r.termafterms = 1500;
+    rusage before{}, after{};
+    getrusage(RUSAGE_CHILDREN, &before);
     e2e::Result res = e2e::run(r);
+    getrusage(RUSAGE_CHILDREN, &after);
     EXPECT_EQ(res.code, 0) << open;
     EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r")) << open;
-    int turns = count(res.out, "+ - Quit Shell Beep");
-    EXPECT_GE(turns, 4) << open;
-    EXPECT_LE(turns, 200) << open;
+    EXPECT_TRUE(contains(res.out, "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - 10:30:01\r"))
+        << open;
+    auto ms = [](const rusage& u) {
+      return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L +
+             (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
+    };
+    EXPECT_LT(ms(after) - ms(before), 750) << open;
   }
 }
 

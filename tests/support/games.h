@@ -4,7 +4,9 @@
 // takes month, day and year in that order, whatever order the record keeps them in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "sports/core/game.h"
 
@@ -18,6 +20,22 @@ inline sports::date mkdate(int mon, int day, int year) {
   d.da_day = static_cast<int8_t>(day);
   d.da_year = static_cast<int16_t>(year);
   return d;
+}
+
+// settext(field, text): a fixed-width text field of the record (pitcher, comment, start time),
+// NUL-padded, and without a terminator when text fills it; longer text is cut to the width.
+template <size_t N>
+inline void settext(char (&field)[N], const char* text) {
+  std::memset(field, 0, N);
+  std::memcpy(field, text, strnlen(text, N));
+}
+
+// setvalue(l, text, when): a line value as the odds reader stores it, flag 42 and changed at
+// `when`; the default, 1, lies long ago, so the line carries no change mark.
+inline void setvalue(sports::line& l, const char* text, int32_t when = 1) {
+  settext(l.value, text);
+  l.flag = 42;
+  l.when = when;
 }
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 // keep the mark at all (it refuses user extended attributes), since every run would otherwise
 // deliver the same file again.
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -108,7 +109,7 @@ bool copyfile(const std::string& from, const std::string& dest, const std::strin
   return out.close() && ok;
 }
 
-// The help screen, shown for any other number of arguments than two.
+// The help screen, shown for any other number of arguments than two and for "--help".
 const char* const usage =
     "Usage:  ARCHPICK filemask dest\n\r"
     "Where:  filemask tells what files to match (*.BAK, BOX01.*)\n\r"
@@ -127,7 +128,7 @@ const char* const usage =
 // user extended attributes; nothing is copied then.
 int main(int argc, char** argv) {
   platform::cputs(banner);
-  if (argc != 3) {
+  if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(usage);
     return 1;
   }

@@ -12,6 +12,7 @@
 // or a line feed, and any run of those separates two lines, so blank lines are passed over. The
 // destination gets the characters of the line alone, with no line end.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -139,7 +140,7 @@ bool writetrack(const std::string& path, const Track& t) {
   return track.close() && ok;
 }
 
-// The help screen, shown for any other number of arguments than three.
+// The help screen, shown for any other number of arguments than three and for "--help".
 const char* const usage =
     "Usage:  ROWCYCLE track source dest\n\r"
     "Where:  source is a text file to read a line from\n\r"
@@ -160,7 +161,7 @@ const char* const usage =
 // failure, each with its message.
 int main(int argc, char** argv) {
   platform::cputs(banner);
-  if (argc != 4) {
+  if (argc != 4 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(usage);
     return 2;
   }

@@ -8,6 +8,7 @@
 // as 0. Every console line ends with LF CR.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -46,10 +47,10 @@ bool triggered(int frequency, int minute) {
 }
 
 // run(argc, argv): the whole program. Returns the exit code: 1 when triggered; 0 when not, and
-// after the help screen, which any number of arguments other than one brings.
+// after the help screen, which any number of arguments other than one brings, and "--help".
 int run(int argc, char** argv) {
   platform::cputs(banner);
-  if (argc != 2) {
+  if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(usage);
     return 0;
   }

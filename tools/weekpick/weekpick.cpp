@@ -4,6 +4,8 @@
 // its exit code whether today is one of them: 1 when it is, 0 when it is not, so
 // "WEEKPICK 1 2 3 4 5" followed by "IF ERRORLEVEL 1" picks out the working days. Without
 // arguments it shows its help and answers 2. Every console line ends with CR LF.
+#include <cstring>
+
 #include "platform/clock.h"
 #include "platform/console.h"
 
@@ -34,10 +36,10 @@ int readday(const char* arg) {
 }
 
 // run(argc, argv): the whole program. Returns the exit code: 1 when today's day of the week is
-// among the arguments, 0 when it is not, 2 after the help screen that comes without arguments.
+// among the arguments, 0 when it is not, 2 after the help screen that comes without arguments or with "--help" first.
 int run(int argc, char** argv) {
   platform::cputs(banner);
-  if (argc < 2) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(usage);
     return 2;
   }

@@ -1,0 +1,184 @@
+// lines.cpp: line translation and the column walk of an odds row.
+//
+// The odds service writes each sportsbook's line as a right-aligned text of six characters: a
+// spread ("  -3.5"), a money line ("  -150"), a total ("   8o"), or one of a few codes for the
+// states a line can be in (postponed, off the board, no line, unchanged, cleared). Football and
+// basketball keep the spread as it stands; baseball and hockey keep the digits of a money line
+// and the over/under letter of a total. Every other sport gets the codes only.
+//
+// The texts stored here ("PPD", "OFF", "NL", "PK", "-,EVEN") and the NEWLINES.LOG entries,
+// misspelling included, are what the pages and the sites' tools read: keep them exactly.
+#include "sports/odds/lines.h"
+
+#include <cstring>
+
+#include "platform/clock.h"
+#include "sports/core/logs.h"
+#include "sports/core/settings.h"
+#include "sports/core/table.h"
+#include "sports/odds/slots.h"
+
+namespace sports {
+
+namespace {
+
+// Football and basketball take the spread, baseball and hockey the money line.
+const char* const SPREADSPORTS[] = {"AF", "AB", "AC", "AE"};
+const char* const MONEYSPORTS[] = {"AA", "AD"};
+
+// isspacechar(c): the white space of the C locale, for any byte value.
+bool isspacechar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
+
+// sametext(field, text, width): 1 if the width characters at field are exactly text; the field
+// is not read past a NUL.
+bool sametext(const char* field, const char* text, int width) {
+  return std::strncmp(field, text, static_cast<size_t>(width)) == 0;
+}
+
+// setvalue(dline, text): the fixed text in the translation buffer, NUL-padded.
+void setvalue(char* dline, const char* text) {
+  std::memset(dline, 0, VALUESIZE);
+  std::strncpy(dline, text, VALUESIZE);
+}
+
+bool insport(const game* g, const char* const* codes, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (std::memcmp(g->sport, codes[i], 2) == 0) return true;
+  return false;
+}
+
+// skipblanks(line, i): the first position from i on in the line text that is not white space;
+// LINETEXT when the field (or its text, at a NUL) ends first.
+int skipblanks(const char* line, int i) {
+  while (i < LINETEXT && line[i] != '\0' && isspacechar(line[i])) ++i;
+  return i;
+}
+
+// spread(dline, line): the spread rule. Up to four characters after the leading blanks, as they
+// stand: "  -3.5" is "-3.5", "-10.5 " is "-10.".
+void spread(char* dline, const char* line) {
+  std::memset(dline, 0, VALUESIZE);
+  if (sametext(line, "     0", LINETEXT)) {
+    setvalue(dline, "PK");
+    return;
+  }
+  int i = skipblanks(line, 0);
+  for (int n = 0; n < 4 && i < LINETEXT && line[i] != '\0'; ++n) dline[n] = line[i++];
+}
+
+// moneyline(dline, line): the money-line rule. Up to four digits and minus signs after the
+// leading blanks, then an over/under letter in lower case. A plus sign or a decimal point ends
+// the value: "  +130" gives nothing, "   8o " gives "8o".
+void moneyline(char* dline, const char* line) {
+  std::memset(dline, 0, VALUESIZE);
+  if (sametext(line, "     0", LINETEXT)) {
+    setvalue(dline, "PK");
+    return;
+  }
+  int i = skipblanks(line, 0);
+  int n = 0;
+  while (n < 4 && i < LINETEXT && (isdigitchar(line[i]) || line[i] == '-')) dline[n++] = line[i++];
+  if (i < LINETEXT) {
+    char c = line[i];
+    if (c == 'O' || c == 'U') dline[n] = static_cast<char>(c - 'A' + 'a');
+    if (c == 'o' || c == 'u') dline[n] = c;
+  }
+}
+
+// setopening(f, home): after the last column, the side's opening line from slot 0, once.
+void setopening(game* f, int home) {
+  line& main = home ? f->lines[0].homeline : f->lines[0].visitline;
+  line& open = home ? f->openline.homeline : f->openline.visitline;
+  int16_t& isset = home ? f->openhomelineset : f->openvisitlineset;
+  if (isset != 0) return;
+  if (strblank(main.value, VALUESIZE)) {
+    if (lineslogflag)
+      savelog("NEWLINES.LOG",
+              home ? "Ignored blank home opening line" : "Ignored blank opeing visit line");
+    return;
+  }
+  open = main;
+  isset = 1;
+  if (lineslogflag)
+    savelog("NEWLINES.LOG", home ? "(Opening home lines set)" : "(Opening visit lines set)");
+  checkcookie(home ? "set opening home lines" : "set visit opening lines");
+}
+
+}  // namespace
+
+// The codes come first and hold for every sport; only then does the sport pick a rule.
+int xlateline(char* dline, const char* line, const char* sline, const game* sport) {
+  if (sametext(line, "   888", LINETEXT)) {
+    if (sametext(dline, "NL", VALUESIZE)) return 0;
+    setvalue(dline, "");
+    return 1;
+  }
+  if (sametext(line, "   999", LINETEXT)) {
+    setvalue(dline, "PPD");
+    return 1;
+  }
+  if (sametext(line, "   555", LINETEXT) || sametext(line, "   550", LINETEXT)) return 0;
+  if (sametext(line, "   777", LINETEXT)) {
+    setvalue(dline, "OFF");
+    return 1;
+  }
+  if (sametext(line, "   444", LINETEXT)) {
+    setvalue(dline, "NL");
+    return 1;
+  }
+  if (sametext(line, "     -", LINETEXT) && sametext(sline, "    +0", 6)) {
+    setvalue(dline, "-,EVEN");
+    return 1;
+  }
+  if (insport(sport, SPREADSPORTS, std::size(SPREADSPORTS))) {
+    spread(dline, line);
+    return 1;
+  }
+  if (insport(sport, MONEYSPORTS, std::size(MONEYSPORTS))) {
+    moneyline(dline, line);
+    return 1;
+  }
+  return 0;
+}
+
+// Columns are taken in the order 1 to 4, each into the slot that names it, so the slots are
+// visited 2, 0, 3, 1 and the opening line is looked at once slot 0 has its value of this row.
+// The translation buffer is loaded with the stored value before each column: the clear code's
+// exception then keeps a stored "NL", whatever the column before it held.
+void parselines(const char* row, game* f, int home) {
+  char scratch[VALUESIZE];
+  for (int k = 1; k <= 4; ++k) {
+    int slot = 0;
+    while (slot < LINESLOTS && lineslots[slot].wizard != k) ++slot;
+    if (slot == LINESLOTS) return;
+    line& target = home ? f->lines[slot].homeline : f->lines[slot].visitline;
+    checkcookie("switch index");
+    std::memcpy(scratch, target.value, VALUESIZE);
+    const char* column = row + columnstart(k);
+    if (xlateline(scratch, column, column + LINETEXT, f) == 1 &&
+        std::strncmp(scratch, target.value, VALUESIZE) != 0) {
+      std::memcpy(target.value, scratch, VALUESIZE);
+      target.flag = '*';
+      target.when = platform::now();
+    }
+    checkcookie("ad line");
+    if (slot == 1) setopening(f, home);
+    checkcookie("end-of-parse");
+  }
+}
+
+int isblank(const char* s, int len) {
+  for (int i = 0; i < len && s[i] != '\0'; ++i)
+    if (s[i] != ' ') return 0;
+  return 1;
+}
+
+int strblank(const char* s, int l) {
+  for (int i = 0; i < l && s[i] != '\0'; ++i)
+    if (!isspacechar(s[i])) return 0;
+  return 1;
+}
+
+}  // namespace sports

@@ -1,0 +1,45 @@
+// storypage.h: what the injury, news and weather pages share.
+//
+// The story readers sort the wire's bytes into a few character classes, 7-bit ASCII only: a byte
+// above 127 is none of them, whatever the locale. Each page they write is a StoryPage: a file of
+// the current directory created anew and written byte for byte, which counts every byte handed
+// to it, so a page's budget is kept the same way whether or not its file could be created.
+#pragma once
+
+#include <string>
+
+#include "platform/files.h"
+
+namespace sports {
+
+// The character classes of the story readers. None can fail.
+bool asciiletter(char c);  // A to Z, a to z
+bool asciidigit(char c);   // 0 to 9
+bool asciiwhite(char c);   // space, tab, CR, LF, vertical tab, form feed
+bool asciipunct(char c);   // the printable characters that are neither letters, digits nor space
+char asciiupper(char c);   // a to z in upper case, every other byte unchanged
+
+// One page file of a story page series.
+class StoryPage {
+ public:
+  // create(name): creates the file `name` anew for writing, byte for byte. Returns true when it is
+  // open; otherwise logs "Could not open NAME." through error() and returns false, and what is
+  // put on the page is counted but goes nowhere.
+  bool create(const std::string& name);
+  bool isopen() const { return file_.isopen(); }
+  // put(text): writes the text when the file is open. Returns its length in bytes either way.
+  int put(const std::string& text);
+  // credits(): puts the two credit lines, each ended by a line feed; returns the bytes put.
+  int credits();
+  // close(): closes the file when it is open. Cannot fail.
+  void close();
+
+ private:
+  platform::File file_;
+};
+
+// delpages(mask): runs "DEL mask" through the command interpreter, which removes the pages of the
+// current directory that match it. The mask names no directory: the pages stand in this one.
+void delpages(const std::string& mask);
+
+}  // namespace sports

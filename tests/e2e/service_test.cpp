@@ -1,0 +1,92 @@
+// service_test.cpp: `sports` run the way a service manager runs it.
+//
+// Standard input at its end from the start, standard output a pipe, SIGTERM to stop it. Idle, it
+// writes its status line only when the line changes; with NOTIFY_SOCKET set it tells a socket of
+// the test's own that it is ready, that it lives, how it fares and that it stops.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+#include "tests/support/datagrams.h"
+
+namespace {
+
+const std::string STATUSLINE = "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - ";
+
+// A site with a team file and batch files that do nothing but, for BEEP.BAT, note whether the
+// notify socket reached it.
+void site(const e2e::Scratch& s) {
+  s.write("TEAMS.DAT", " NYY          Yank A\n BOS          Bost A\n");
+  s.write("WIZARD.BAT", "true\n");
+  s.write("BEEP.BAT", "echo \"${NOTIFY_SOCKET-unset}\" > BEEPENV.LOG\n");
+  s.write("NEWDAY.BAT", "true\n");
+}
+
+// statuslines(out): the status lines in the console output, in order.
+std::vector<std::string> statuslines(const std::string& out) {
+  std::vector<std::string> lines;
+  for (size_t at = out.find(STATUSLINE); at != std::string::npos; at = out.find(STATUSLINE, at + 1)) {
+    lines.push_back(out.substr(at, out.find('\r', at) + 1 - at));
+  }
+  return lines;
+}
+
+e2e::Result runservice(const e2e::Scratch& s, int ms, const std::string& clock,
+                       std::vector<std::pair<std::string, std::string>> env = {}) {
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600"};
+  r.dir = s.dir();
+  r.faketime = clock;
+  r.termafterms = ms;
+  r.env = std::move(env);
+  return e2e::run(r);
+}
+
+// Three idle seconds into a pipe: one status line for each second the clock shows, each differing
+// from the one before, instead of one for every turn of the loop. That is under 1 KB in ten seconds.
+TEST(Service, IdleStatusLineOnlyWhenItChanges) {
+  e2e::Scratch s;
+  site(s);
+  e2e::Result r = runservice(s, 3000, "@2026-05-14 10:30:20");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> lines = statuslines(r.out);
+  ASSERT_GE(lines.size(), 2u) << r.out;
+  EXPECT_LE(lines.size(), 5u) << r.out;
+  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << r.out;
+  EXPECT_EQ(lines[0], STATUSLINE + "10:30:20\r");
+  EXPECT_LT(lines.size() * lines[0].size() * 10 / 3, 1024u);
+}
+
+// READY first, once the tables are loaded; a sign of life at most once a second, with the status
+// when it changed (the story taken, the beep of the first turn); STOPPING last. The batch files
+// never see the socket.
+TEST(Service, NotifyProtocolReachesTheManager) {
+  e2e::Scratch s;
+  site(s);
+  s.write("feed/01STORY.TSN", "BC-AZH;NOTES\r\rNothing to see.\r");
+  testsupport::Listener manager(s.path("notify"));
+  e2e::Result r = runservice(s, 2500, "@2026-05-14 10:00:05", {{"NOTIFY_SOCKET", s.path("notify")}});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::vector<std::string> got = manager.received();
+  ASSERT_GE(got.size(), 3u);
+  EXPECT_EQ(got.front(), "READY=1\nSTATUS=0 stories taken, last beep none, 0 errors");
+  EXPECT_EQ(got.back(), "STOPPING=1");
+  std::vector<std::string> statuses;
+  size_t watchdogs = 0;
+  for (size_t i = 1; i + 1 < got.size(); ++i) {
+    ASSERT_EQ(got[i].rfind("WATCHDOG=1", 0), 0u) << got[i];
+    ++watchdogs;
+    if (got[i].size() > 10) statuses.push_back(got[i].substr(10));
+  }
+  EXPECT_GE(watchdogs, 2u);
+  EXPECT_LE(watchdogs, 4u);
+  EXPECT_EQ(statuses,
+            std::vector<std::string>{"\nSTATUS=1 stories taken, last beep 10:00:05, 0 errors"});
+  EXPECT_EQ(s.read("BEEPENV.LOG"), "unset\n");
+}
+
+}  // namespace
