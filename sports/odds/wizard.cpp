@@ -1,10 +1,313 @@
 // wizard.cpp: the odds file reader.
 //
-// Until the reader is built the odds file is left unread and the table keeps what it has.
+// The card is read again at every beep, whole, so reading it must be cheap and must leave alone
+// what it has already set: a team once known is never replaced, a line that reads as before
+// keeps its flag and time, and a game that has started takes nothing more from the file. Every
+// row is checked against the row template before anything is taken from it, and the positions a
+// short row lacks read as blanks, so no row of any length or content is read past its end.
+//
+// The console texts and the ERRORS.LOG lines are what operators and sites know: keep them
+// exactly.
 #include "sports/odds/wizard.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/files.h"
+#include "sports/core/logs.h"
+#include "sports/core/settings.h"
+#include "sports/core/table.h"
+#include "sports/core/teams.h"
+#include "sports/odds/lines.h"
 
 namespace sports {
 
-void readwizardfile(const char*) {}
+const char* const ROWTEMPLATE = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
+
+namespace {
+
+// The sport digit at position 6: 1 to 7. AG is no sport of the sport code table; its games get
+// the fixed texts of the line codes only.
+const char* const SPORTDIGITS[] = {"AA", "AB", "AF", "AC", "AE", "AD", "AG"};
+
+// Row positions.
+constexpr int TEAMAT = 10;
+constexpr int TIMEAT = 13;
+constexpr int ROTATIONAT = 7;
+constexpr int SPORTAT = 6;
+constexpr int PITCHERAT = 21;
+constexpr int PITCHSIZE = 16;
+
+// Team numbers that count as not yet known.
+constexpr int16_t NOTEAM = 0;
+constexpr int16_t PLACEHOLDERTEAM = 995;
+
+// The row being read: its key and time. It lives between rows and is blanked for each.
+game g{};
+
+bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
+bool isspacechar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+int digit(char c) { return c - '0'; }
+
+// shown(s, n): the first n characters of a row up to its NUL or line end, for a log line: a
+// byte that is not printable ASCII appears as \xNN, so no row can forge a log line.
+std::string shown(const char* s, int n) {
+  std::string out;
+  for (int i = 0; i < n && s[i] != '\0' && s[i] != '\n'; ++i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c >= 32 && c <= 126) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// padrow(row, s): the ROWLENGTH positions of s into row, blanks from its NUL or line end on.
+void padrow(char* row, const char* s) {
+  int i = 0;
+  for (; i < ROWLENGTH && s[i] != '\0' && s[i] != '\n'; ++i) row[i] = s[i];
+  for (; i < ROWLENGTH; ++i) row[i] = ' ';
+  row[ROWLENGTH] = '\0';
+}
+
+// daycount(y, m, d): days from 1 January 1970 to that date of the proleptic Gregorian calendar,
+// with d counting on past the end of the month. civil(n, y, m, d) is its inverse.
+int64_t daycount(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civil(int64_t n, int64_t& y, int64_t& m, int64_t& d) {
+  n += 719468;
+  int64_t era = (n >= 0 ? n : n - 146096) / 146097;
+  int64_t doe = n - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = yoe + era * 400 + (m <= 2);
+}
+
+// findoddsgame(key): the game of the key's sport, day and seq, or null. The table is searched by
+// halves in game order; since the order ranks some sports alike (hockey and every sport without
+// a rank of its own), the records around the one found that compare equal are looked through
+// for the one of the key's own sport.
+game* findoddsgame(const game* key) {
+  int count = gamecount > MAXGAMES ? MAXGAMES : gamecount;
+  int lo = 0, hi = count - 1;
+  while (lo <= hi) {
+    int mid = lo + (hi - lo) / 2;
+    int16_t c = gamecmp(key, &games[mid]);
+    if (c < 0) {
+      hi = mid - 1;
+    } else if (c > 0) {
+      lo = mid + 1;
+    } else {
+      int first = mid;
+      while (first > 0 && gamecmp(key, &games[first - 1]) == 0) --first;
+      for (int i = first; i < count && gamecmp(key, &games[i]) == 0; ++i)
+        if (std::memcmp(games[i].sport, key->sport, sizeof key->sport) == 0) return &games[i];
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// takepitcher(pitch, field): the pitcher of a baseball row into pitch, unless the field is
+// blank. Two texts the service puts in the pitcher field of a listed-pitcher line stand for the
+// one pitcher named below.
+void takepitcher(char* pitch, const char* field) {
+  if (isblank(field, 9)) return;
+  if (std::strncmp(field, "  -150LO", 8) == 0 || std::strncmp(field, "    +0LO", 8) == 0) {
+    std::memset(pitch, 0, PITCHSIZE);
+    std::memcpy(pitch, "QUORVANE", 8);
+    return;
+  }
+  std::memcpy(pitch, field, PITCHSIZE);
+  checkcookie("aa pitch");
+}
+
+}  // namespace
+
+void readwizardfile(const char* name) {
+  platform::cprintf("opening wizard %s...", name);
+  platform::File f;
+  if (!f.open(name, platform::File::Read, true)) {
+    platform::cputs("error opening wizard file.\r\n");
+    return;
+  }
+  platform::cputs("reading wizard...");
+  char buf[ROWREAD + 2];
+  while (f.gets(buf, ROWREAD + 1)) readwizardrow(buf);
+  platform::cputs("done.\r\n");
+  f.close();
+}
+
+void readwizardrow(const char* s) {
+  if (games == nullptr || s == nullptr) return;
+  checkcookie("before template");
+  if (!matchtemplate(s, ROWTEMPLATE)) {
+    error("Bad wizardrow :%100s", shown(s, 100).c_str());
+    checkcookie("after template fail");
+    return;
+  }
+  char row[ROWLENGTH + 1];
+  padrow(row, s);
+
+  blankgame(&g);
+  int sport = digit(row[SPORTAT]);
+  if (sport < 1 || sport > 7) {
+    error("Bad sport type %c", row[SPORTAT]);
+    return;
+  }
+  std::memcpy(g.sport, SPORTDIGITS[sport - 1], 2);
+  checkcookie("gsport copy");
+
+  if (ctod(&g.day, row) != 0) {
+    error("Bad date:%8.8s", row);
+    checkcookie("bad date");
+    return;
+  }
+  checkcookie("ctod");
+
+  if (timecpy(g.time, row + TIMEAT) != 0) {
+    error("Bad time:%.5s", row + TIMEAT);
+    checkcookie("bad time");
+    return;
+  }
+  // A game listed between midnight and 06:59 belongs to the day before.
+  if (shifttime(row + TIMEAT)) adjustdate(&g.day, -1);
+
+  int rotation = axtoi(row + ROTATIONAT, 3);
+  checkcookie("axtoi");
+  bool visiting = rotation % 2 == 1;
+  g.seq = static_cast<int16_t>(visiting || rotation == 0 ? rotation : rotation - 1);
+  checkcookie("seq");
+
+  game* f = findoddsgame(&g);
+  checkcookie("bsearch");
+  if (f == nullptr) {
+    if (gamecount >= MAXGAMES) {
+      platform::cputs("Too Many Games!!!!\r\n");
+      return;
+    }
+    f = gameinsert(&g);
+    checkcookie("binsert");
+    checkcookie("blank");
+    if (f == nullptr) return;
+  } else if (f->status != 0) {
+    return;  // the lines stay as they were at the start
+  }
+
+  // A team once known is never replaced from the file; 995 is a placeholder, not a team.
+  char* pitch;
+  if (visiting) {
+    if (f->visitteam == NOTEAM || f->visitteam == PLACEHOLDERTEAM)
+      f->visitteam = findteam(row + TEAMAT);
+    checkcookie("visitteam");
+    pitch = f->visitpitch;
+    checkcookie("1st pline");
+  } else {
+    if (f->hometeam == NOTEAM || f->hometeam == PLACEHOLDERTEAM)
+      f->hometeam = findteam(row + TEAMAT);
+    checkcookie("hometeam");
+    f->box = teamboxof(f->hometeam);
+    checkcookie("box");
+    pitch = f->homepitch;
+    checkcookie("2nd pline");
+  }
+
+  if (std::memcmp(f->sport, "AA", 2) == 0 && readpitcherflag) takepitcher(pitch, row + PITCHERAT);
+  std::memcpy(f->time, g.time, sizeof f->time);
+  parselines(row, f, !visiting);
+}
+
+int matchtemplate(const char* s, const char* d) {
+  for (int i = 0; d[i] != '\0'; ++i) {
+    char c = s[i];
+    if (c == '\0') return 0;
+    bool ok;
+    switch (d[i]) {
+      case '#':
+        ok = isdigitchar(c);
+        break;
+      case 'A':
+        ok = isdigitchar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        break;
+      case '!':
+        ok = c >= ' ' && c <= '~';
+        break;
+      case 'Y':
+        ok = c == 'Y' || c == 'N';
+        break;
+      default:
+        ok = c == d[i];
+    }
+    if (!ok) return 0;
+  }
+  return 1;
+}
+
+int axtoi(const char* s, int len) {
+  while (isspacechar(*s)) ++s;
+  int value = 0;
+  for (int n = 0; n < len && isdigitchar(s[n]); ++n) value = value * 10 + digit(s[n]);
+  return value;
+}
+
+int ctod(date* d, const char* s) {
+  if (!matchtemplate(s, "######")) return 1;
+  int mon = digit(s[0]) * 10 + digit(s[1]);
+  int day = digit(s[2]) * 10 + digit(s[3]);
+  int year = digit(s[4]) * 10 + digit(s[5]);
+  if (mon < 1 || mon > 12 || day < 1 || day > 31) return 1;
+  d->da_mon = static_cast<int8_t>(mon);
+  d->da_day = static_cast<int8_t>(day);
+  d->da_year = static_cast<int16_t>(year < 97 ? 2000 + year : 1900 + year);
+  return 0;
+}
+
+int timecpy(char* d, const char* s) {
+  if (!matchtemplate(s, "##:##")) return 1;
+  int hour = digit(s[0]) * 10 + digit(s[1]);
+  int minute = digit(s[3]) * 10 + digit(s[4]);
+  if (hour > 47) return 2;
+  if (minute > 59) return 3;
+  while (hour > 12) hour -= 12;
+  if (hour == 0) hour = 12;
+  char text[32] = {};  // room for any two ints, though both are small here
+  std::snprintf(text, sizeof text, "%d:%02d", hour, minute);
+  std::memcpy(d, text, 5);
+  return 0;
+}
+
+int shifttime(const char* t) {
+  int hour = isdigitchar(t[0]) ? digit(t[0]) : 0;
+  if (t[0] != '\0' && isdigitchar(t[1])) hour = hour * 10 + digit(t[1]);
+  return hour < 7;
+}
+
+void adjustdate(date* d, int days) {
+  int64_t mon = d->da_mon - 1;
+  int64_t year = d->da_year + (mon >= 0 ? mon / 12 : (mon - 11) / 12);
+  mon = ((mon % 12) + 12) % 12 + 1;
+  int64_t y, m, dd;
+  civil(daycount(year, mon, d->da_day) + days, y, m, dd);
+  d->da_year = static_cast<int16_t>(y);
+  d->da_mon = static_cast<int8_t>(m);
+  d->da_day = static_cast<int8_t>(dd);
+}
 
 }  // namespace sports

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "sports/core/game.h"
 #include "tests/e2e/harness.h"
+#include "tests/support/games.h"
 
 namespace {
 
@@ -144,6 +147,33 @@ TEST(DemoSite, SportsTakesEveryStory) {
                               "Missing ':' in remaining time", "Too many games"}) {
     EXPECT_EQ(errors.find(refusal), std::string::npos) << refusal << "\n" << errors;
   }
+}
+
+// The first beep fetches the sample odds and reads them: every row makes or completes a game of
+// today or tomorrow with both teams known, and the browse keys show them.
+TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "B"}, {2500, "+"}, {300, "Q"}};
+  r.faketime = kClock;
+  e2e::Result res = e2e::run(r);
+  EXPECT_EQ(res.code, 0) << res.err;
+  EXPECT_NE(res.out.find("reading wizard...done.\r\n"), std::string::npos) << res.out;
+  EXPECT_EQ(s.read("ERRORS.LOG"), "");
+  std::vector<sports::game> table = testsupport::readdump(s.read("debug.dat"));
+  const size_t games = splitlines(s.read("ODDS.SAMPLE")).size() / 2;
+  ASSERT_EQ(table.size(), games);
+  for (const sports::game& g : table) {
+    EXPECT_NE(g.visitteam, 0) << "seq " << g.seq;
+    EXPECT_NE(g.hometeam, 0) << "seq " << g.seq;
+  }
+  char browse[32];
+  std::snprintf(browse, sizeof browse, "GAME 001/%03zu", games);
+  EXPECT_NE(res.out.find(browse), std::string::npos) << res.out;
 }
 
 }  // namespace

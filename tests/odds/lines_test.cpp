@@ -150,13 +150,13 @@ TEST_F(Walk, ColumnsFillTheirSlotsOnOneSide) {
   EXPECT_EQ(value(g.lines[1].homeline.value), "OFF");
   for (const sports::linepair& p : g.lines) {
     EXPECT_EQ(p.homeline.flag, '*');
-    EXPECT_EQ(p.homeline.when, CLOCK1);
+    EXPECT_EQ(int64_t{p.homeline.when}, CLOCK1);
     EXPECT_TRUE(sports::islineblank(&p.visitline));
     EXPECT_EQ(p.visitline.flag, ' ');
   }
   EXPECT_EQ(g.openhomelineset, 1);
   EXPECT_EQ(value(g.openline.homeline.value), "-3");
-  EXPECT_EQ(g.openline.homeline.when, CLOCK1);
+  EXPECT_EQ(int64_t{g.openline.homeline.when}, CLOCK1);
   EXPECT_EQ(g.openvisitlineset, 0);
 }
 
@@ -170,15 +170,15 @@ TEST_F(Walk, UnchangedLinesKeepFlagAndTime) {
   EXPECT_EQ(g.lines[2].visitline.flag, ' ');
   EXPECT_EQ(g.lines[0].visitline.flag, ' ');
   EXPECT_EQ(g.lines[3].visitline.flag, ' ');
-  EXPECT_EQ(g.lines[0].visitline.when, CLOCK1);
+  EXPECT_EQ(int64_t{g.lines[0].visitline.when}, CLOCK1);
   EXPECT_EQ(value(g.lines[1].visitline.value), "+3.5");
   EXPECT_EQ(g.lines[1].visitline.flag, '*');
-  EXPECT_EQ(g.lines[1].visitline.when, CLOCK2);
+  EXPECT_EQ(int64_t{g.lines[1].visitline.when}, CLOCK2);
   platform::settestclock(CLOCK2 + 100);
   walk({"    +3", "    +7", "    +3", "  +3.5"}, 0);
   EXPECT_EQ(value(g.lines[0].visitline.value), "+7");
   EXPECT_EQ(value(g.openline.visitline.value), "+3");
-  EXPECT_EQ(g.openline.visitline.when, CLOCK1);
+  EXPECT_EQ(int64_t{g.openline.visitline.when}, CLOCK1);
 }
 
 // A side whose main slot is still blank after the first row gets its opening line from the next
@@ -214,9 +214,9 @@ TEST_F(Walk, ClearKeepsAStoredNoLine) {
   platform::settestclock(CLOCK2);
   walk({"   444", "   888", "   888", "   888"}, 1);
   EXPECT_EQ(value(g.lines[0].homeline.value), "NL");  // column 2, after a column of "NL"
-  EXPECT_EQ(g.lines[0].homeline.when, CLOCK1);
+  EXPECT_EQ(int64_t{g.lines[0].homeline.when}, CLOCK1);
   EXPECT_EQ(value(g.lines[3].homeline.value), "");  // column 3, after a column of "NL"
-  EXPECT_EQ(g.lines[3].homeline.when, CLOCK2);
+  EXPECT_EQ(int64_t{g.lines[3].homeline.when}, CLOCK2);
   EXPECT_EQ(g.lines[3].homeline.flag, '*');
   EXPECT_EQ(value(g.lines[1].homeline.value), "");
   EXPECT_EQ(value(g.openline.homeline.value), "NL");

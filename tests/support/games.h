@@ -1,12 +1,16 @@
-// games.h: small builders of the game records' parts for the tests.
+// games.h: small builders of the game records' parts and of dump files for the tests.
 //
 // The program shows dates month first, so the tests write them that way too: every builder here
-// takes month, day and year in that order, whatever order the record keeps them in.
+// takes month, day and year in that order, whatever order the record keeps them in. dumpbytes and
+// readdump turn records into a dump file's bytes and back, for the tests that load a table
+// through debug.dat or compare what was dumped.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "sports/core/game.h"
 
@@ -36,6 +40,21 @@ inline void setvalue(sports::line& l, const char* text, int32_t when = 1) {
   settext(l.value, text);
   l.flag = 42;
   l.when = when;
+}
+
+// dumpbytes(gs, count): the bytes of a dump file holding these records in this order.
+inline std::string dumpbytes(const sports::game* gs, size_t count) {
+  return std::string(reinterpret_cast<const char*>(gs), count * sizeof(sports::game));
+}
+inline std::string dumpbytes(const std::vector<sports::game>& gs) {
+  return dumpbytes(gs.data(), gs.size());
+}
+
+// readdump(bytes): the whole records in a dump file's bytes; a partial last one is left out.
+inline std::vector<sports::game> readdump(const std::string& bytes) {
+  std::vector<sports::game> gs(bytes.size() / sizeof(sports::game));
+  std::memcpy(gs.data(), bytes.data(), gs.size() * sizeof(sports::game));
+  return gs;
 }
 
 }  // namespace testsupport
