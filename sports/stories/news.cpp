@@ -1,10 +1,179 @@
 // news.cpp: the news-brief pages.
 //
-// Until the page writer is built a story of this kind writes no page.
+// A briefs story is a header line "=== As of ... ===", then sections, each under a heading
+// "=== SPORT ===", of paragraphs that end at a line holding a single space; a line "===" starts
+// the next paragraph of the same sport. Each paragraph whose text up to its last full stop is
+// longer than 200 characters becomes one brief, cut after that full stop, under its sport's name;
+// a paragraph "Next check ..." is the wire's note to itself and never one. The console lines
+// "IN NEWS" and "GOT NEWS SPORT [...]" are what an operator watches for and are kept as they are.
 #include "sports/stories/news.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "sports/core/logs.h"
+#include "sports/stories/storypage.h"
 
 namespace sports {
 
-void donews(const char*) {}
+namespace {
+
+constexpr int SPORTMAX = 16;   // characters of a sport name kept
+constexpr int BRIEFMIN = 200;  // a paragraph must be longer than this up to its last full stop
+
+// The reader's states.
+enum State { MARKER, HEADER, SPORTNAME, PARAGRAPH };
+
+// The briefs of one story while it is read.
+class Briefs {
+ public:
+  explicit Briefs(char* buffer) : buffer_(buffer) {
+    platform::time t;
+    platform::gettime(t);
+    hour_ = t.ti_hour;
+    minute_ = t.ti_min;
+    ampm_ = "AM";
+    if (hour_ >= 12) {
+      hour_ -= 12;
+      ampm_ = "PM";
+    }
+    if (hour_ == 0) hour_ = 12;
+    std::strcpy(sport_, "General");
+  }
+
+  void read(const char* b);
+
+ private:
+  // startparagraph(): an empty paragraph begins.
+  void startparagraph() {
+    blen_ = 0;
+    vlen_ = 0;
+  }
+  // add(c): appends c to the paragraph while there is room.
+  void add(char c) {
+    if (blen_ >= NEWSBUFFERSIZE - 1) return;
+    buffer_[blen_++] = c;
+    if (c == '.') vlen_ = blen_;
+  }
+  void finishparagraph();
+
+  char* buffer_;        // the paragraph, NEWSBUFFERSIZE bytes
+  int16_t blen_ = 0;    // characters in the paragraph
+  int16_t vlen_ = 0;    // characters up to and including its last full stop
+  char sport_[SPORTMAX + 1];
+  int16_t count_ = 0;   // briefs written for this story
+  unsigned hour_ = 12;  // the clock when the story came, 1 to 12, and AM or PM
+  unsigned minute_ = 0;
+  const char* ampm_ = "AM";
+};
+
+void Briefs::read(const char* b) {
+  State state = MARKER;
+  int sportlen = 0;
+  const char* p = b;
+  while (*p != '\0') {
+    switch (state) {
+      case MARKER:
+        if (std::strncmp(p, "=== As of", 9) == 0) {
+          p += 9;
+          state = HEADER;
+        } else if (std::strncmp(p, "===\r", 4) == 0) {
+          p += 4;
+          startparagraph();
+          state = PARAGRAPH;
+        } else if (std::strncmp(p, "=== ", 4) == 0) {
+          p += 4;
+          sportlen = 0;
+          state = SPORTNAME;
+        } else {
+          ++p;
+        }
+        break;
+      case HEADER:
+        if (std::strncmp(p, " ===\r", 5) == 0) {
+          p += 5;
+          state = MARKER;
+        } else {
+          ++p;
+        }
+        break;
+      case SPORTNAME:
+        if (std::strncmp(p, " ===\r", 5) == 0) {
+          p += 5;
+          sport_[sportlen] = '\0';
+          platform::cprintf("GOT NEWS SPORT [%s]\r\n", sport_);
+          startparagraph();
+          state = PARAGRAPH;
+        } else if (asciiletter(*p) || *p == ' ') {
+          if (sportlen < SPORTMAX) sport_[sportlen++] = *p;
+          ++p;
+        } else {
+          error("malformed sport in news story");
+          std::strcpy(sport_, "General");
+          state = MARKER;
+        }
+        break;
+      case PARAGRAPH:
+        if (std::strncmp(p, "\r \r", 3) == 0) {
+          p += 3;
+          finishparagraph();
+          state = MARKER;
+        } else if (asciiletter(*p) || asciidigit(*p) || asciipunct(*p)) {
+          add(*p);
+          ++p;
+        } else if (asciiwhite(*p) && !asciiwhite(p[1])) {
+          add(' ');
+          ++p;
+        } else {
+          ++p;
+        }
+        break;
+    }
+  }
+}
+
+// finishparagraph(): writes the paragraph as the next brief when it is one.
+void Briefs::finishparagraph() {
+  buffer_[blen_] = '\0';
+  if (vlen_ <= BRIEFMIN || std::strncmp(buffer_, "Next check", 10) == 0) return;
+  buffer_[vlen_] = '\0';
+  if (std::strcmp(sport_, "COLLEGE BASKETBA") == 0) std::strcpy(sport_, "COLL BASKETBALL");
+  if (count_ == 0) delpages("B_NEWS.*");
+
+  char name[32];
+  std::snprintf(name, sizeof name, "B_NEWS.%03d", count_);
+  ++count_;
+  StoryPage page;
+  if (!page.create(name)) return;  // this brief is lost; the next one tries the next name
+  char heading[64];
+  std::snprintf(heading, sizeof heading, "%-.16s\n  Brief #%d, %u:%02u%s\n", sport_, count_,
+                hour_, minute_, ampm_);
+  page.put(heading);
+  page.credits();
+  page.put(buffer_);
+  page.close();
+}
+
+}  // namespace
+
+void donews(const char* b) {
+  if (std::strncmp(b, "BC-AZH;BRIEFS", 13) != 0 && std::strncmp(b, "BC-AZH;HEADLINE", 15) != 0) {
+    return;
+  }
+  platform::cputs("IN NEWS\r\n");
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[NEWSBUFFERSIZE]);
+  if (!buffer) {
+    error("No memory for buffer in donews()");
+    return;
+  }
+  Briefs briefs(buffer.get());
+  briefs.read(b);
+}
 
 }  // namespace sports

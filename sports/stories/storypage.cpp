@@ -17,6 +17,8 @@ bool asciipunct(char c) { return c > ' ' && c < 127 && !asciiletter(c) && !ascii
 
 char asciiupper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+char asciilower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool StoryPage::create(const std::string& name) {
   if (file_.open(name, platform::File::Write, false)) return true;
   error("Could not open %s.", name.c_str());

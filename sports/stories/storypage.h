@@ -18,6 +18,7 @@ bool asciidigit(char c);   // 0 to 9
 bool asciiwhite(char c);   // space, tab, CR, LF, vertical tab, form feed
 bool asciipunct(char c);   // the printable characters that are neither letters, digits nor space
 char asciiupper(char c);   // a to z in upper case, every other byte unchanged
+char asciilower(char c);   // A to Z in lower case, every other byte unchanged
 
 // One page file of a story page series.
 class StoryPage {

@@ -147,6 +147,17 @@ TEST(DemoSite, SportsTakesEveryStory) {
                               "Missing ':' in remaining time", "Too many games"}) {
     EXPECT_EQ(errors.find(refusal), std::string::npos) << refusal << "\n" << errors;
   }
+  // The injury reports, the briefs and the weather stories leave their pages: one for each
+  // league's report, one for each brief of the last briefs story, one for each sport's weather.
+  std::vector<std::string> storypages;
+  for (const std::string& name : s.list()) {
+    for (const char* kind : {"B_INJURY.", "B_NEWS.", "B_WEATH."}) {
+      if (name.rfind(kind, 0) == 0) storypages.push_back(name);
+    }
+  }
+  EXPECT_EQ(storypages, (std::vector<std::string>{"B_INJURY.C01", "B_INJURY.Y01", "B_INJURY.Z01",
+                                                  "B_NEWS.000", "B_NEWS.001", "B_NEWS.002",
+                                                  "B_NEWS.003", "B_WEATH.A01", "B_WEATH.B01"}));
 }
 
 // The first beep fetches the sample odds and reads them: every row makes or completes a game of

@@ -7,7 +7,8 @@
 // NUL behind them and the rest of the block untouched; and the file must be gone. The dispatcher
 // may change the story in the two ways it is allowed to (a NUL for a carriage return, "BC-AK"
 // read as "BC-AE"); the check allows for those. The process works in the scratch directory, so
-// the logs and pages the dispatcher writes stay there; they are removed after every input. Since
+// the logs the dispatcher writes and the injury, news and weather pages it has written stay there;
+// they are removed after every input. Since
 // the target changes its working directory, the paths given to it must be absolute.
 #include <unistd.h>
 

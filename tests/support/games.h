@@ -53,7 +53,7 @@ inline std::string dumpbytes(const std::vector<sports::game>& gs) {
 // readdump(bytes): the whole records in a dump file's bytes; a partial last one is left out.
 inline std::vector<sports::game> readdump(const std::string& bytes) {
   std::vector<sports::game> gs(bytes.size() / sizeof(sports::game));
-  std::memcpy(gs.data(), bytes.data(), gs.size() * sizeof(sports::game));
+  std::memcpy(static_cast<void*>(gs.data()), bytes.data(), gs.size() * sizeof(sports::game));
   return gs;
 }
 

@@ -1,0 +1,270 @@
+// pbp.cpp: play-by-play capture.
+//
+// B_PBP.OUT is a page file, LF line ends and no CR. The first entry written creates it with its
+// own sport's headline and the title line; every later entry, of whatever sport, is appended under
+// them, since nothing here truncates or removes the file. An entry is two lines: a heading that
+// names the game and the play text.
+//
+// Baseball and football share one cleaning: a run of white space shrinks to its first character,
+// CR, blank, CR ends the paragraph, and only an ended paragraph is written. Baseball drops the
+// other control characters (a line break without a blank before it thus joins two words), while
+// football gives up on the entry. Hockey reads the body line by line for the first goal or note.
+//
+// Flat.log is a diagnostic trace in text mode; the baseball extractor traces each character it
+// handles, with the rest of the text behind it. Texts logged here are kept exactly as sites see
+// them, misspellings included.
+#include "sports/feed/pbp.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/files.h"
+#include "sports/core/gameclock.h"
+#include "sports/core/logs.h"
+#include "sports/core/teams.h"
+
+namespace sports {
+
+namespace {
+
+const char* const PBPFILE = "B_PBP.OUT";
+const char* const FLATFILE = "Flat.log";
+const char* const ENDMARK = "\r \r";  // the end of a paragraph
+constexpr int INTROSIZE = 21;
+constexpr int LEADSIZE = 16;
+
+// The heading of the last baseball or football entry.
+char intro[INTROSIZE];
+
+bool iswhite(unsigned char c) { return std::isspace(c) != 0; }
+bool isprintable(unsigned char c) { return c >= 32 && c <= 126; }
+
+// playbuffer(): a play buffer of PBPSIZE characters and a NUL, or null after an error line.
+std::unique_ptr<char[]> playbuffer() {
+  std::unique_ptr<char[]> buf(new (std::nothrow) char[PBPSIZE + 1]);
+  if (!buf) error("No memory for PBPBUFFER.");
+  return buf;
+}
+
+// The common cleaning of a paragraph, one character at a time.
+struct Cleaner {
+  char* buf;
+  int held = 0;
+  unsigned char previous = 0;
+
+  // repeatedwhite(c): c is white space right after white space, and is dropped.
+  bool repeatedwhite(unsigned char c) const { return iswhite(c) && iswhite(previous); }
+  // keep(c): holds c while there is room; either way it is the previous character now.
+  void keep(unsigned char c) {
+    if (held < PBPSIZE) buf[held++] = static_cast<char>(c);
+    previous = c;
+  }
+  const char* text() {
+    buf[held] = '\0';
+    return buf;
+  }
+};
+
+// writeentry(heading, text, headline): one entry, its heading and its play text.
+void writeentry(const char* heading, const char* text, const char* headline) {
+  putpbp(heading, headline);
+  putpbp(text, headline);
+}
+
+// The keywords that end a hockey lead, in the order they are tried, and the kind each names.
+struct Keyword {
+  const char* text;
+  const char* what;
+};
+const Keyword HOCKEYKEYS[] = {
+    {" POWER-PLAY GOAL - ", "PP"},
+    {" GOAL - ", "GOAL"},
+    {" PENALTY-SHOT GOAL - ", "PLTY"},
+    {" EMPTY-NET GOAL - ", "EMPT"},
+    {"NOTE: ", "NOTE"},
+};
+
+}  // namespace
+
+void getaapbp(const char* s, const game* f) {
+  printflat("in aapbp", s);
+  std::unique_ptr<char[]> buf = playbuffer();
+  if (!buf) return;
+
+  const char* q = std::strchr(s, '\r');
+  if (q == nullptr) return;
+  q = std::strchr(q + 1, '\r');
+  if (q == nullptr) return;
+  ++q;
+  while (*q == ' ') ++q;
+  printflat("skiped to", q);
+  if (strncasecmp(q, "National ", 9) == 0 || strncasecmp(q, "American ", 9) == 0) {
+    q = std::strchr(q, '\r');
+    if (q == nullptr) return;
+    ++q;
+  }
+  printflat("nationaled to", q);
+  while (iswhite(static_cast<unsigned char>(*q))) ++q;
+  printflat("Secondskiped to ", q);
+
+  Cleaner clean{buf.get()};
+  for (; *q != '\0'; ++q) {
+    unsigned char c = static_cast<unsigned char>(*q);
+    if (clean.repeatedwhite(c)) {
+      printflat("skipped space", q);
+    } else if (std::strncmp(q, ENDMARK, 3) == 0) {
+      printflat("dumping", q);
+      if (clean.held > 0) {
+        std::snprintf(intro, sizeof intro, "*%.4s-%.4s (%s)", teamshort(f->visitteam),
+                      teamshort(f->hometeam), boardstatus(f));
+        writeentry(intro, clean.text(), "BASEBALL");
+      }
+      return;
+    } else if (!isprintable(c)) {
+      clean.previous = c;
+      printflat("Control char found in Basebaell PBP!", q);
+    } else {
+      clean.keep(c);
+      printflat("Processed to", q);
+    }
+  }
+}
+
+void getfpbp(const char* s, const char* headline, const game* f) {
+  std::unique_ptr<char[]> buf = playbuffer();
+  if (!buf) return;
+
+  const char* q = findAndSkip(s, " QUARTER\r \r");
+  if (q == nullptr) return;
+  Cleaner clean{buf.get()};
+  for (; *q != '\0'; ++q) {
+    unsigned char c = static_cast<unsigned char>(*q);
+    if (clean.repeatedwhite(c)) continue;
+    if (std::strncmp(q, ENDMARK, 3) == 0) {
+      if (clean.held > 0) {
+        std::snprintf(intro, sizeof intro, "*%.4s-%.4s %2.2s %-4.4s", teamshort(f->visitteam),
+                      teamshort(f->hometeam), boardstatus(f), remain(f));
+        writeentry(intro, clean.text(), headline);
+      }
+      return;
+    }
+    if (!isprintable(c)) {
+      error("Control char found in Football PBP! [%d]", static_cast<signed char>(c));
+      return;
+    }
+    clean.keep(c);
+  }
+}
+
+void getadpbp(const char* s, const char* headline) {
+  std::unique_ptr<char[]> buf = playbuffer();
+  if (!buf) return;
+
+  char lead[LEADSIZE] = "";
+  int leadlen = 0;
+  const char* what = "";
+  int held = 0;
+  int state = 0;
+  const char* q = s;
+  while (*q != '\0' && state != 7) {
+    unsigned char c = static_cast<unsigned char>(*q);
+    switch (state) {
+      case 0:  // looking for a line end
+        if (c == '\r') state = 2;
+        ++q;
+        break;
+      case 2:  // the start of a line
+        if (c == ' ') {
+          ++q;
+        } else if (std::isalnum(c)) {
+          std::strcpy(lead, "*");
+          leadlen = 1;
+          state = 3;
+        } else {
+          state = 0;
+        }
+        break;
+      case 3: {  // reading the lead, up to the keyword of a play
+        const Keyword* found = nullptr;
+        for (const Keyword& k : HOCKEYKEYS) {
+          if (strncasecmp(q, k.text, std::strlen(k.text)) == 0) {
+            found = &k;
+            break;
+          }
+        }
+        if (found != nullptr) {
+          what = found->what;
+          q += std::strlen(found->text);
+          lead[leadlen] = '\0';
+          held = 0;
+          state = 5;
+        } else if (!isprintable(c)) {
+          state = 0;
+        } else {
+          if (leadlen < LEADSIZE - 1) lead[leadlen++] = static_cast<char>(c);
+          ++q;
+        }
+        break;
+      }
+      case 5:  // reading the play
+        if (std::strncmp(q, "\r \r ", 4) == 0 || c == 17) {
+          buf[held] = '\0';
+          writeentry(strcasecmp(what, "NOTE") == 0 ? "*NOTE" : lead, buf.get(), headline);
+          state = 7;
+        } else {
+          if (held < PBPSIZE) buf[held++] = c == '\r' ? ' ' : static_cast<char>(c);
+          ++q;
+        }
+        break;
+    }
+  }
+}
+
+void putpbp(const char* s, const char* headline) {
+  platform::File f;
+  unsigned attrib = 0;
+  if (!platform::fileattrib(PBPFILE, attrib)) {
+    if (!f.open(PBPFILE, platform::File::Write, false)) {
+      error("Could not create PPFILE!");
+      return;
+    }
+    f.puts(std::string(headline) + "\n     Play-By-Play\n");
+  } else if (!f.open(PBPFILE, platform::File::Append, false)) {
+    error("Could not open PPFILE!");
+    return;
+  }
+  f.puts(std::string(s) + "\n");
+  f.close();
+}
+
+void printflat(const char* label, const char* text) {
+  std::string record = "\r\nFLAT " + std::string(label) + " >";
+  for (const char* t = text; *t != '\0'; ++t) {
+    unsigned char c = static_cast<unsigned char>(*t);
+    if (isprintable(c)) {
+      record += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "[%02x]", c);
+      record += hex;
+    }
+  }
+  record += "<\r\n";
+  platform::File f;
+  if (!f.open(FLATFILE, platform::File::Append, true)) return;
+  f.puts(record);
+  f.close();
+}
+
+const char* findAndSkip(const char* s, const char* d) {
+  const char* p = std::strstr(s, d);
+  return p == nullptr ? nullptr : p + std::strlen(d);
+}
+
+}  // namespace sports
