@@ -1,13 +1,353 @@
 // boards.cpp: the boards and the output schedule.
 //
-// Until the page writers are built a beep writes no page files and the new day leaves the score
-// board as it is.
+// `dump` is the one writer of the game pages. It hands out the box numbers in a fixed order: the
+// ticker first, then the game lists of the day, then by the time of day the finals or the
+// coming-games lists, and at 06:30 and 12:45 the basic lists from box 200. Between the ticker and
+// the lists it writes the two boards, which are plain files of their own and, unlike the box
+// pages, keep every blank their formats produce.
+//
+// The console texts here ("Dumping ...") are what operators have always seen; they are kept
+// exactly, line ends included.
 #include "sports/pages/boards.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "sports/core/gameclock.h"
+#include "sports/core/logs.h"
+#include "sports/core/settings.h"
+#include "sports/core/teams.h"
+#include "sports/pages/lists.h"
+#include "sports/pages/buffer.h"
+#include "sports/pages/lines.h"
 
 namespace sports {
 
-void dump() {}
+const time yest_time = {0, 11, 0, 0};
+const time supp_time_end = {0, 20, 45, 0};
+const time basic_time1 = {30, 6, 0, 0};
+const time basic_time2 = {45, 12, 0, 0};
 
-void scoreboardclear() {}
+namespace {
+
+constexpr int BOARDSECONDS = 300;  // a game stays on the score board this long after a change
+constexpr int FINALSLIMIT = 900;   // a finals file is full at this many characters
+constexpr int BASICBOX = 200;      // the first box of the basic lists
+
+// The title block: the first beep of each day shows it on the ticker and on the score board. The
+// title and author lines are the site's; the two title lines carry different years.
+const char* const TITLEEDGE1 = "-*-*-*-*-*-*-*-*";
+const char* const TICKERTITLE = "SPORTS Pager 2026";
+const char* const BOARDTITLE = "SPORTS Pager 2025";
+const char* const TITLEAUTHOR = "by Pager Co.";
+const char* const TITLEEDGE2 = "-*-*-*-*-*-*-*-*-*-*";
+const char* const TITLENOTICE[] = {"All material is for", "information purposes", "only."};
+
+// The lists of the day, in the order of their box numbers.
+enum ListKind { CURRENT, SUPPLEMENT, NOSCORE, FUTURE, FINAL };
+
+struct ListEntry {
+  ListKind kind;
+  const char* title;
+  const char* page1;
+  const char* page2;
+  const char* sport;
+  char league;
+};
+
+const ListEntry DAILYLISTS[] = {
+    {CURRENT, "NFL PRO FOOTBALL", "CRIS-Open Curr", "#%d-CRIS-Open Cur", "AB", 0},
+    {SUPPLEMENT, "NFL FOOTBALL", nullptr, nullptr, "AB", 0},
+    {CURRENT, "COLLEGE FOOTBALL", "CRIS-Open Cur Pinn", "#%d-CRIS-Op Cur Pin", "AF", 0},
+    {CURRENT, "NBA BASKETBALL", "CRIS-Open Curr", "#%d-CRIS-Open Cur", "AC", 0},
+    {SUPPLEMENT, "NBA BASKETBALL", nullptr, nullptr, "AC", 0},
+    {CURRENT, "COLL BASKETBALL", "CRIS-Open Curr", "#%d-CRIS-Open Cur", "AE", 0},
+    {SUPPLEMENT, "COLL BASKETBALL", nullptr, nullptr, "AE", 0},
+    {NOSCORE, "NATIONAL LEAGUE", "Today's Open CRIS", "Today's #%d-Open CRIS", "AA", 'N'},
+    {NOSCORE, "AMERICAN LEAGUE", "Today's Open CRIS", "Today's #%d-Open CRIS", "AA", 'A'},
+    {NOSCORE, "BASEBALL", "Today's Open CRIS", "Today's #%d-Open CRIS", "AA", ' '},
+    {SUPPLEMENT, "BASEBALL", nullptr, nullptr, "AA", 0},
+    {CURRENT, "N.H.L. HOCKEY", "CRIS-Open Current", "#%d-CRIS-Open Cur", "AD", 0},
+};
+
+// From 11:00 to midnight: the coming baseball games.
+const ListEntry EVENINGLISTS[] = {
+    {FUTURE, "NATIONAL LEAGUE", "Future Games-Op CRIS", " Future #%d-Op CRIS", "AA", 'N'},
+    {FUTURE, "AMERICAN LEAGUE", "Future Games-Op CRIS", " Future #%d-Op CRIS", "AA", 'A'},
+    {FUTURE, "BASEBALL", "Future Games-Op CRIS", " Future #%d-Op CRIS", "AA", ' '},
+};
+
+// From midnight to 11:00: yesterday's finals, then the coming baseball games.
+const ListEntry MORNINGLISTS[] = {
+    {FINAL, "NFL PRO FOOTBALL", nullptr, nullptr, "AB", 0},
+    {FINAL, "COLLEGE FOOTBALL", nullptr, nullptr, "AF", 0},
+    {FINAL, "NBA BASKETBALL", nullptr, nullptr, "AC", 0},
+    {FINAL, "COLL BASKETBALL", nullptr, nullptr, "AE", 0},
+    {FINAL, "NATIONAL LEAGUE", nullptr, nullptr, "AA", 'N'},
+    {FINAL, "AMERICAN LEAGUE", nullptr, nullptr, "AA", 'A'},
+    {FINAL, "BASEBALL", nullptr, nullptr, "AA", ' '},
+    {FINAL, "N.H.L. HOCKEY", nullptr, nullptr, "AD", 0},
+    {FUTURE, "NATIONAL LEAGUE", "Future Games-Stardst", " Future #%d-CRIS", "AA", 'N'},
+    {FUTURE, "AMERICAN LEAGUE", "Future Games-Stardst", " Future #%d-CRIS", "AA", 'A'},
+    {FUTURE, "BASEBALL", "Future Games-Stardst", " Future #%d-CRIS", "AA", ' '},
+};
+
+// At 06:30 and 12:45, from box 200: today's games of every sport.
+const ListEntry BASICLISTS[] = {
+    {NOSCORE, "NFL PRO FOOTBALL", "Today's Games-CRIS", "Today's #%d-CRIS", "AB", 0},
+    {NOSCORE, "COLLEGE FOOTBALL", "Today's Games-I/S/M", "  Today's #%d-I/S/M", "AF", 0},
+    {NOSCORE, "NBA BASKETBALL", "Today's Games-CRIS", "Today's #%d-CRIS", "AC", 0},
+    {NOSCORE, "COLL BASKETBALL", "Today's Games-CRIS", "Today's #%d-CRIS", "AE", 0},
+    {NOSCORE, "NATIONAL LEAGUE", "Today's Open CRIS", "Today's #%d-Open CRIS", "AA", 'N'},
+    {NOSCORE, "AMERICAN LEAGUE", "Today's Open CRIS", "Today's #%d-Open CRIS", "AA", 'A'},
+    {NOSCORE, "BASEBALL", "Today's Open CRIS", "Today's #%d-Open CRIS", "AA", ' '},
+    {NOSCORE, "N.H.L. HOCKEY", "Today's Games-CRIS", "Today's #%d-CRIS", "AD", 0},
+};
+
+// u16(v): v as the 16-bit unsigned number that "%u" has always printed for it.
+unsigned u16(int v) { return static_cast<uint16_t>(v); }
+
+// writelists(list, n, supp): runs the builders of a schedule table in order; the supplement rows
+// only when supp is set.
+void writelists(const ListEntry* list, size_t n, bool supp) {
+  for (size_t i = 0; i < n; ++i) {
+    const ListEntry& l = list[i];
+    switch (l.kind) {
+      case CURRENT:
+        currentgames(l.title, l.page1, l.page2, l.sport, l.league);
+        break;
+      case SUPPLEMENT:
+        if (supp) supplement(l.title, l.sport, l.league);
+        break;
+      case NOSCORE:
+        noscoretodaygames(l.title, l.page1, l.page2, l.sport, l.league);
+        break;
+      case FUTURE:
+        futuregames(l.title, l.page1, l.page2, l.sport, l.league);
+        break;
+      case FINAL:
+        finalgames(l.title, l.sport, l.league);
+        break;
+    }
+  }
+}
+
+template <size_t N>
+void writelists(const ListEntry (&list)[N], bool supp = false) {
+  writelists(list, N, supp);
+}
+
+// tickerheading(hour, min, page): the four heading lines of a ticker page; the first page shows
+// the time in the 12-hour form, the later ones in the 24-hour form with the page number.
+void tickerheading(unsigned hour, unsigned min, int page) {
+  if (page == 1) {
+    unsigned h12 = hour > 12 ? hour - 12 : hour == 0 ? 12 : hour;
+    bprintf(hour < 12 ? "TICKER %2u:%02u AM" : "TICKER %2u:%02u PM", h12, min);
+  } else {
+    bprintf("TICKER %2u:%02u  #%d", hour, min, page);
+  }
+  bprintf("    ------------");
+  printcredits();
+}
+
+// A board file: written byte for byte, and its characters counted for the finals' break.
+class BoardFile {
+ public:
+  // open(name): creates the file; on failure reports it and the lines that follow are dropped.
+  void open(const char* name) {
+    close();
+    std::snprintf(name_, sizeof name_, "%s", name);
+    if (!file_.open(name_, platform::File::Write, false)) {
+      error("Couldn't open board file:%s", name_);
+    }
+  }
+  // printf(format, ...): one formatted text; returns the number of its characters, written or not.
+  int printf(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    char buf[128];
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(buf, sizeof buf, format, ap);
+    va_end(ap);
+    if (n < 0) return 0;
+    if (static_cast<size_t>(n) >= sizeof buf) n = sizeof buf - 1;
+    if (file_.isopen()) file_.write(buf, static_cast<size_t>(n));
+    return n;
+  }
+  // close(): closes the file if it is open; a write that failed on the way is reported.
+  void close() {
+    if (file_.isopen() && !file_.close()) error("Couldn't write board file:%s", name_);
+  }
+  ~BoardFile() { close(); }
+
+ private:
+  platform::File file_;
+  char name_[32] = "";
+};
+
+// titleblock(out): the seven lines of the title block, with the given title line.
+template <typename Print>
+void titleblock(const char* title, Print print) {
+  print(TITLEEDGE1);
+  print(title);
+  print(TITLEAUTHOR);
+  print(TITLEEDGE2);
+  for (const char* line : TITLENOTICE) print(line);
+}
+
+// samesport(a, b): true if two games carry the same sport code.
+bool samesport(const game* a, const game* b) {
+  return std::memcmp(a->sport, b->sport, sizeof a->sport) == 0;
+}
+
+// confirmedmark(g): the board's mark of the baseball pitchers: "$" confirmed, "?" not.
+char confirmedmark(const game* g) { return g->confirmed ? '$' : '?'; }
+
+}  // namespace
+
+int yesttime(const time& t) { return timecmp(t, yest_time) >= 0; }
+
+int supplementtime(const time& t) {
+  return timecmp(t, yest_time) > 0 && timecmp(t, supp_time_end) <= 0;
+}
+
+int basictime(const time& t) {
+  return timemincmp(t, basic_time1) == 0 || timemincmp(t, basic_time2) == 0;
+}
+
+int tickercheck(const game* g) { return g->ticker; }
+
+int boardcheck(const game* g) {
+  if (g->status != 0 && g->status <= 95) return 1;
+  // The sum in 64 bits: a damaged stamp near the end of the 32-bit range must not wrap.
+  return g->when != 0 && static_cast<int64_t>(platform::now()) <= int64_t{g->when} + BOARDSECONDS;
+}
+
+void ticker() {
+  linecount = 0;
+  for (int i = 0; i < gamecount && linecount < MAXLINES; ++i) {
+    if (tickercheck(&games[i])) {
+      games[i].ticker = 0;
+      lines[linecount++] = &games[i];
+    }
+  }
+  bzap();
+  if (linecount > 0) {
+    time t;
+    platform::gettime(t);
+    sortlines();
+    // The ticker tests its limit after an entry, and only when another one follows: that is,
+    // before every entry but the first. The series leaves `box` above its last page.
+    pageseries(
+        linecount, [&](int page) { tickerheading(t.ti_hour, t.ti_min, page); },
+        [](int i) { return i > 0 && beeplen > PAGELIMIT; }, [](int i) { printline(lines[i]); });
+    return;
+  }
+  if (copyright) {
+    titleblock(TICKERTITLE, [](const char* line) { bprintf("%s", line); });
+    bdump(box);
+  }
+  // With no news the ticker still owns its number, so the lists never start below box 1.
+  ++box;
+}
+
+void scoreboard(const char* fname) {
+  BoardFile out;
+  if (copyright) {
+    out.open(fname);
+    titleblock(BOARDTITLE, [&out](const char* line) { out.printf("%s\n", line); });
+    return;
+  }
+  const game* previous = nullptr;
+  for (int i = 0; i < gamecount; ++i) {
+    const game* g = &games[i];
+    if (!boardcheck(g)) continue;
+    if (!previous) {
+      out.open(fname);
+      out.printf("*SCORE BOARD*\n");
+    }
+    if (!previous || !samesport(g, previous)) out.printf("*%s\n", sportCodeName(g->sport));
+    previous = g;
+    const char* vis = teamshort(g->visitteam);
+    const char* home = teamshort(g->hometeam);
+    unsigned vs = u16(g->visitscore);
+    unsigned hs = u16(g->homescore);
+    if (std::memcmp(g->sport, "AC", 2) == 0) {
+      out.printf("%2.2s %-3.3s%3u %-3.3s%3u%.4s\n", boardstatus(g), vis, vs, home, hs,
+                 shortremain(g));
+    } else if (std::memcmp(g->sport, "AA", 2) == 0) {
+      out.printf("%3.3s%c%-4.4s%2u %-4.4s%2u\n", boardstatus(g), confirmedmark(g), vis, vs, home,
+                 hs);
+      if (g->comment[0]) out.printf("%.20s\n", g->comment);
+    } else {
+      out.printf("%2.2s %-4.4s%2u %-4.4s%2u%.4s\n", boardstatus(g), vis, vs, home, hs,
+                 shortremain(g));
+    }
+  }
+}
+
+void finalboard() {
+  BoardFile out;
+  int count = FINALSLIMIT;
+  int filenumber = 0;
+  const game* previous = nullptr;
+  for (int i = 0; i < gamecount; ++i) {
+    const game* g = &games[i];
+    if (g->status < 96) continue;
+    if (count >= FINALSLIMIT) {
+      char name[32];
+      std::snprintf(name, sizeof name, "B_FINALS.%.3d", filenumber++);
+      out.open(name);
+      count = out.printf("*FINALS*\n");
+      previous = nullptr;
+    }
+    if (!previous || !samesport(g, previous)) count += out.printf("*%s\n", sportCodeName(g->sport));
+    previous = g;
+    const char* vis = teamshort(g->visitteam);
+    const char* home = teamshort(g->hometeam);
+    if (std::memcmp(g->sport, "AA", 2) == 0) {
+      count += out.printf("%3.3u-%-4.4s%2u %-4.4s%2u %c\n", u16(g->seq), vis, u16(g->visitscore),
+                          home, u16(g->homescore), confirmedmark(g));
+    } else {
+      count += out.printf("%3.3u-%-4.4s%3u %-4.4s%3u\n", u16(g->seq), vis, u16(g->visitscore),
+                          home, u16(g->homescore));
+    }
+  }
+}
+
+void dump() {
+  box = 0;
+  time t;
+  platform::gettime(t);
+  ticker();
+  finalboard();
+  scoreboard("B_SCORE.OUT");
+  copyright = 0;
+  platform::cputs("Dumping NOSCORETODAYGAMES.\r\n");
+  writelists(DAILYLISTS, supplementtime(t) != 0);
+  // The new day at 06:00 lies before 11:00, so this is the window from 11:00 to midnight.
+  if (yesttime(t)) {
+    platform::cputs("Dumping FUTUREGAMES.\r\n");
+    writelists(EVENINGLISTS);
+  } else {
+    platform::cputs("Dumping FINALGAMES then FUTUREGAMES.\r\n");
+    writelists(MORNINGLISTS);
+  }
+  if (basictime(t)) {
+    box = BASICBOX;
+    platform::cputs("Dumping basic NOSCORETODAYGAMES.\r\n");
+    writelists(BASICLISTS);
+  }
+}
+
+void scoreboardclear() {
+  for (int i = 0; i < gamecount; ++i) {
+    if (boardcheck(&games[i])) games[i].status = 0;
+  }
+}
 
 }  // namespace sports

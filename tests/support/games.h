@@ -57,4 +57,22 @@ inline std::vector<sports::game> readdump(const std::string& bytes) {
   return gs;
 }
 
+// newgame(sport, mon, day, year, seq): a game between teams 1 and 2 as the odds reader leaves it:
+// no lines, not started, no clock, box letter blank, in use.
+inline sports::game newgame(const char* sport, int mon, int day, int year, int seq) {
+  sports::game g;
+  std::memset(&g, 0, sizeof g);
+  std::memcpy(g.sport, sport, strnlen(sport, sizeof g.sport));
+  g.day = mkdate(mon, day, year);
+  g.visitteam = 1;
+  g.hometeam = 2;
+  g.seq = static_cast<int16_t>(seq);
+  g.remain = -1;
+  g.box = ' ';
+  for (auto& pair : g.lines) pair.visitline.flag = pair.homeline.flag = 32;
+  g.openline.visitline.flag = g.openline.homeline.flag = 32;
+  g.cookie = sports::COOKIE;
+  return g;
+}
+
 }  // namespace testsupport

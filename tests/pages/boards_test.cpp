@@ -1,0 +1,261 @@
+// boards_test.cpp: the time windows, the score board, the finals board and the new day's clearing.
+#include "sports/pages/boards.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/pages/pagefixture.h"
+
+namespace pagetest {
+namespace {
+
+using sports::basictime;
+using sports::boardcheck;
+using sports::supplementtime;
+using sports::yesttime;
+
+TEST(Windows, BoundariesOfTheDay) {
+  struct Case {
+    int hour, min, sec, hund;
+    int yest, supp, basic;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, 0},     {6, 30, 0, 0, 0, 0, 1},    {6, 30, 59, 99, 0, 0, 1},
+      {6, 31, 0, 0, 0, 0, 0},    {10, 59, 59, 99, 0, 0, 0}, {11, 0, 0, 0, 1, 0, 0},
+      {11, 0, 0, 1, 1, 1, 0},    {11, 0, 1, 0, 1, 1, 0},    {12, 45, 0, 0, 1, 1, 1},
+      {20, 0, 0, 0, 1, 1, 0},    {20, 0, 0, 45, 1, 1, 0},   {20, 0, 0, 46, 1, 0, 0},
+      {20, 0, 1, 0, 1, 0, 0},    {23, 59, 59, 99, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    sports::time t{};
+    t.ti_hour = static_cast<uint8_t>(c.hour);
+    t.ti_min = static_cast<uint8_t>(c.min);
+    t.ti_sec = static_cast<uint8_t>(c.sec);
+    t.ti_hund = static_cast<uint8_t>(c.hund);
+    std::string at = std::to_string(c.hour) + ":" + std::to_string(c.min) + ":" +
+                     std::to_string(c.sec) + "." + std::to_string(c.hund);
+    EXPECT_EQ(yesttime(t), c.yest) << at;
+    EXPECT_EQ(supplementtime(t), c.supp) << at;
+    EXPECT_EQ(basictime(t), c.basic) << at;
+  }
+}
+
+class Boards : public Pages {};
+
+TEST_F(Boards, BoardCheckByStateAndAgeOfTheChange) {
+  struct Case {
+    int status;
+    int32_t ago;  // seconds since the status changed; -1 for never
+    int on;
+  } cases[] = {
+      {99, 299, 1}, {99, 300, 1}, {99, 301, 0}, {99, -1, 0}, {0, 10, 1}, {0, -1, 0},
+      {3, -1, 1},   {95, 100000, 1}, {96, 301, 0},
+  };
+  for (const Case& c : cases) {
+    game g = newgame("AB", 12, 31, 2026, 101);
+    g.status = static_cast<int16_t>(c.status);
+    g.when = c.ago < 0 ? 0 : stamp(12, 0, 0) - c.ago;
+    EXPECT_EQ(boardcheck(&g), c.on) << "status " << c.status << " changed " << c.ago << " s ago";
+  }
+  // A damaged stamp at the end of the 32-bit range is far in the future, not wrapped around.
+  game g = newgame("AB", 12, 31, 2026, 101);
+  g.status = 99;
+  g.when = INT32_MAX;
+  EXPECT_EQ(boardcheck(&g), 1);
+}
+
+TEST_F(Boards, ScoreBoardByTableOrderWithSportHeadersAndBlanksKept) {
+  game nfl = newgame("AB", 12, 31, 2026, 101);
+  nfl.status = 2;
+  nfl.visitscore = 7;
+  nfl.homescore = 14;
+  nfl.remain = 125;
+  add(nfl);
+  game nba = newgame("AC", 12, 31, 2026, 501);
+  nba.visitteam = LA;
+  nba.hometeam = METS;
+  nba.status = 4;
+  nba.visitscore = 101;
+  nba.homescore = 99;
+  nba.remain = 42;
+  add(nba);
+  game done = newgame("AC", 12, 31, 2026, 503);
+  done.status = 99;
+  done.when = stamp(11, 58, 0);
+  done.visitscore = 88;
+  done.homescore = 90;
+  add(done);
+  game stale = newgame("AC", 12, 31, 2026, 505);
+  stale.status = 99;
+  stale.when = stamp(11, 50, 0);
+  add(stale);
+  game mlb = newgame("AA", 12, 31, 2026, 901);
+  mlb.status = 13;
+  mlb.visitscore = 3;
+  mlb.confirmed = 1;
+  std::memcpy(mlb.comment, "2 out, 1st & 3rd    ", 20);  // 20 characters, no terminator
+  add(mlb);
+  game quiet = newgame("AA", 12, 31, 2026, 903);
+  quiet.visitteam = CUBS;
+  quiet.hometeam = METS;
+  quiet.status = 2;
+  add(quiet);
+  game hockey = newgame("AD", 12, 31, 2026, 1);
+  hockey.status = 94;
+  add(hockey);
+  game arena = newgame("AI", 12, 31, 2026, 2);
+  arena.status = 1;
+  arena.remain = 600;
+  add(arena);
+  game hockey2 = newgame("AD", 12, 31, 2026, 3);
+  hockey2.status = 5;
+  add(hockey2);
+
+  sports::scoreboard("B_SCORE.OUT");
+  EXPECT_EQ(read("B_SCORE.OUT"),
+            "*SCORE BOARD*\n"
+            "*NFL\n"
+            "Q2 Yank 7 RSox14 2m\n"
+            "*NBA\n"
+            "Q4 LA 101 Met 99 :42\n"
+            "FN Yan 88 RSo 90\n"
+            "*MLB\n"
+            " T7$Yank 3 RSox 0\n"
+            "2 out, 1st & 3rd    \n"
+            " B1?Cubs 0 Mets 0\n"
+            "*NHL\n"
+            "HT Yank 0 RSox 0\n"
+            "*Arena Football\n"
+            "Q1 Yank 0 RSox 0 10m\n"
+            "*NHL\n"
+            "OT Yank 0 RSox 0\n");
+}
+
+TEST_F(Boards, ScoreBoardShowsTheTitleBlockOnTheFirstBeepOfTheDay) {
+  game g = newgame("AB", 12, 31, 2026, 101);
+  g.status = 2;
+  add(g);
+  sports::copyright = 1;
+  sports::scoreboard("B_SCORE.OUT");
+  EXPECT_EQ(read("B_SCORE.OUT"),
+            "-*-*-*-*-*-*-*-*\n"
+            "SPORTS Pager 2025\n"
+            "by Pager Co.\n"
+            "-*-*-*-*-*-*-*-*-*-*\n"
+            "All material is for\n"
+            "information purposes\n"
+            "only.\n");
+}
+
+TEST_F(Boards, ScoreBoardWithoutAGameKeepsTheEarlierFile) {
+  write("B_SCORE.OUT", "earlier\n");
+  add(newgame("AB", 12, 31, 2026, 101));
+  sports::scoreboard("B_SCORE.OUT");
+  EXPECT_EQ(read("B_SCORE.OUT"), "earlier\n");
+}
+
+TEST_F(Boards, BoardsThatCannotBeCreatedAreReported) {
+  std::filesystem::create_directory(dir().path("B_SCORE.OUT"));
+  std::filesystem::create_directory(dir().path("B_FINALS.000"));
+  game g = newgame("AB", 12, 31, 2026, 101);
+  g.status = 99;
+  g.when = stamp(11, 59, 0);
+  add(g);
+  sports::scoreboard("B_SCORE.OUT");
+  sports::finalboard();
+  EXPECT_EQ(read("ERRORS.LOG"),
+            "12/31 12:00 - Couldn't open board file:B_SCORE.OUT\r\n"
+            "12/31 12:00 - Couldn't open board file:B_FINALS.000\r\n");
+}
+
+TEST_F(Boards, FinalsBoardBreaksAtNineHundredCharacters) {
+  // "*FINALS*\n" and "*NFL\n" take 14 characters and each game line 20: the 45th game takes the
+  // first file to 914, so the 46th opens the second file with both headers again.
+  for (int i = 0; i < 46; ++i) {
+    game g = newgame("AB", 12, 30, 2026, 101 + i);
+    g.status = 99;
+    g.visitscore = static_cast<int16_t>(i);
+    g.homescore = 100;
+    add(g);
+  }
+  add(newgame("AB", 12, 31, 2026, 200));  // not final
+  write("B_FINALS.002", "earlier\n");
+  sports::finalboard();
+  std::string first = read("B_FINALS.000");
+  EXPECT_EQ(first.size(), 914u);
+  EXPECT_EQ(first.substr(0, 34), "*FINALS*\n*NFL\n101-Yank  0 RSox100\n");
+  EXPECT_EQ(first.substr(first.size() - 20), "145-Yank 44 RSox100\n");
+  EXPECT_EQ(read("B_FINALS.001"), "*FINALS*\n*NFL\n146-Yank 45 RSox100\n");
+  EXPECT_EQ(read("B_FINALS.002"), "earlier\n");
+}
+
+TEST_F(Boards, FinalsBoardLinesBySport) {
+  game mlb = newgame("AA", 12, 31, 2026, 7);
+  mlb.status = 99;
+  mlb.visitscore = 12;
+  mlb.homescore = 3;
+  add(mlb);
+  game ppd = newgame("AA", 12, 31, 2026, 9);
+  ppd.status = 97;
+  ppd.confirmed = 1;
+  add(ppd);
+  game hockey = newgame("AD", 12, 30, 2026, 11);
+  hockey.status = 99;
+  hockey.visitscore = 2;
+  hockey.homescore = 1;
+  add(hockey);
+  game arena = newgame("AI", 12, 30, 2026, 12);
+  arena.status = 99;
+  add(arena);
+  game hockey2 = newgame("AD", 12, 30, 2026, 13);
+  hockey2.status = 98;
+  hockey2.seq = 1013;  // more than three digits stay whole
+  add(hockey2);
+  add(newgame("AD", 12, 31, 2026, 14));  // not final: no line
+  sports::finalboard();
+  EXPECT_EQ(read("B_FINALS.000"),
+            "*FINALS*\n"
+            "*MLB\n"
+            "007-Yank12 RSox 3 ?\n"
+            "009-Yank 0 RSox 0 $\n"
+            "*NHL\n"
+            "011-Yank  2 RSox  1\n"
+            "*Arena Football\n"
+            "012-Yank  0 RSox  0\n"
+            "*NHL\n"
+            "1013-Yank  0 RSox  0\n");
+  EXPECT_FALSE(exists("B_FINALS.001"));
+}
+
+TEST_F(Boards, NoFinalGameWritesNoFinalsFile) {
+  add(newgame("AB", 12, 31, 2026, 101));
+  sports::finalboard();
+  EXPECT_FALSE(exists("B_FINALS.000"));
+}
+
+TEST_F(Boards, NewDayClearsTheGamesOfTheScoreBoard) {
+  struct Case {
+    int status;
+    int32_t when;
+    int after;
+  } cases[] = {
+      {3, 0, 0},                        // in play
+      {99, stamp(11, 56, 0), 0},        // final four minutes ago
+      {99, stamp(11, 54, 0), 99},       // final six minutes ago
+      {0, 0, 0},                        // not started
+      {97, 0, 97},                      // postponed long ago
+  };
+  for (const Case& c : cases) {
+    game g = newgame("AB", 12, 31, 2026, 101);
+    g.status = static_cast<int16_t>(c.status);
+    g.when = c.when;
+    add(g);
+  }
+  sports::scoreboardclear();
+  for (int i = 0; i < sports::gamecount; ++i) {
+    EXPECT_EQ(sports::games[i].status, cases[i].after) << "game " << i;
+  }
+}
+
+}  // namespace
+}  // namespace pagetest
