@@ -5,14 +5,20 @@
 // operator's shell. A batch file runs as `/bin/sh NAME ARGS...` with the words passed as separate
 // arguments, so nothing in a command line built from data is ever read by a shell; DEL is done
 // here with the directory search. The child gets /dev/null as its standard input so a batch file
-// can never eat the operator's keys.
+// can never eat the operator's keys, and a process group of its own, so that the whole of it can
+// be ended when the program must stop and the batch file does not end within its grace.
 #include "platform/command.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cerrno>
 #include <cstdlib>
@@ -26,6 +32,14 @@ namespace platform {
 namespace {
 
 constexpr const char* kInterpreter = "c:\\command.com";
+
+// After a stop signal a running batch file has this long to end by itself; then its process group
+// gets SIGTERM, and SIGKILL when it is still there KILLWAITMS later.
+constexpr int STOPGRACEMS = 5000;
+constexpr int KILLWAITMS = 1000;
+// The longest a wait for a batch file goes without looking at the stop flag, for a stop signal
+// that comes just before the wait begins.
+constexpr int STOPCHECKMS = 100;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -60,22 +74,94 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
-// waitfor(pid): the exit status of a child, 128 + the signal when one ended it; -1 on error.
-int waitfor(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
+// exitstatus(status): a wait status as runcommand reports it: the exit code, 128 + the signal
+// when one ended the child; -1 for anything else.
+int exitstatus(int status) {
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;
 }
 
-// runbatch(line): runs /bin/sh NAME ARGS... with /dev/null as standard input and waits. A batch
-// file that is not there is skipped without a word, as the programs expect of a missing one.
+// waitfor(pid): waits for a child; its exitstatus, or -1 on error.
+int waitfor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return exitstatus(status);
+}
+
+// reaped(pid, rc): true when the child has ended, its exitstatus in rc, or cannot be waited for
+// (rc -1). Does not wait.
+bool reaped(pid_t pid, int& rc) {
+  int status = 0;
+  pid_t r = waitpid(pid, &status, WNOHANG);
+  if (r == pid) {
+    rc = exitstatus(status);
+    return true;
+  }
+  if (r < 0 && errno != EINTR) {
+    rc = -1;
+    return true;
+  }
+  return false;
+}
+
+// pausefor(pidfd, ms): waits up to ms for the child behind pidfd to end (without a pidfd, a
+// moment); a signal cuts the wait short.
+void pausefor(int pidfd, int ms) {
+  if (pidfd >= 0) {
+    struct pollfd p = {pidfd, POLLIN, 0};
+    poll(&p, 1, ms);
+    return;
+  }
+  struct timespec ts = {0, 20 * 1000000L};
+  nanosleep(&ts, nullptr);
+}
+
+// waitbatch(pid): waits for a batch file and returns its exitstatus, -1 on error. Once a stop
+// signal has come (see catchstopsignals) the batch file has STOPGRACEMS left to end; then its
+// process group is ended, so a batch file that hangs never holds up the end of the run.
+int waitbatch(pid_t pid) {
+  using Clock = std::chrono::steady_clock;
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  int rc = -1;
+  bool stopping = false;
+  Clock::time_point deadline;
+  bool ended = false;
+  while (!(ended = reaped(pid, rc))) {
+    int ms = STOPCHECKMS;
+    if (stoprequested()) {
+      if (!stopping) deadline = Clock::now() + std::chrono::milliseconds(STOPGRACEMS);
+      stopping = true;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0) break;
+      ms = static_cast<int>(std::min<long long>(left.count(), STOPCHECKMS));
+    }
+    pausefor(pidfd, ms);
+  }
+  if (!ended) {
+    kill(-pid, SIGTERM);
+    auto killat = Clock::now() + std::chrono::milliseconds(KILLWAITMS);
+    while (!(ended = reaped(pid, rc)) && Clock::now() < killat) pausefor(pidfd, STOPCHECKMS);
+    if (!ended) {
+      kill(-pid, SIGKILL);
+      rc = waitfor(pid);
+    }
+  }
+  // After a stop nothing the batch file started may outlive the run.
+  if (stopping) kill(-pid, SIGKILL);
+  if (pidfd >= 0) close(pidfd);
+  return rc;
+}
+
+// runbatch(line): runs /bin/sh NAME ARGS... with /dev/null as standard input, in a process group
+// of its own, and waits (see waitbatch). A batch file that is not there is skipped without a
+// word, as the programs expect of a missing one; after a stop signal no batch file is started.
 int runbatch(const std::string& line) {
   std::vector<std::string> argv = words(line);
   if (argv.empty()) return 0;
+  if (stoprequested()) return -1;
   std::string name = resolvename(argv[0]);
   struct stat st;
   if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 127;
@@ -91,6 +177,7 @@ int runbatch(const std::string& line) {
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    setpgid(0, 0);
     signal(SIGPIPE, SIG_DFL);  // the program may ignore it; its batch files must not inherit that
     int null = ::open("/dev/null", O_RDONLY);
     if (null >= 0 && null != 0) {
@@ -102,7 +189,8 @@ int runbatch(const std::string& line) {
     execv("/bin/sh", cargv.data());
     _exit(127);
   }
-  return waitfor(pid);
+  setpgid(pid, pid);  // also here, so the group exists before any kill of it
+  return waitbatch(pid);
 }
 
 // runshell(): the operator's interactive shell ($SHELL, else /bin/sh; /bin/sh also when $SHELL

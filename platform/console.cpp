@@ -34,8 +34,9 @@ constexpr int kEscapeWaitMs = 50;
 // The keyboard.
 bool initialised = false;
 bool terminal = false;      // standard input is a terminal
-bool rawmode = false;       // the terminal is in raw mode now
+volatile sig_atomic_t rawmode = false;  // the terminal is in raw mode now (read by handlers)
 struct termios saved {};    // its settings before consoleinit
+struct termios rawsettings {};  // its settings in raw mode
 bool inputended = false;    // standard input has no more bytes
 std::deque<int> keys;       // decoded keys ready for getch
 std::vector<unsigned char> pending;  // terminal bytes not yet decoded (a partial sequence)
@@ -72,7 +73,34 @@ void enterraw() {
   raw.c_cc[VTIME] = 0;
   // Ctrl-Z is a key like any other: a stopped program would leave the terminal raw.
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  rawsettings = raw;
   if (tcsetattr(0, TCSANOW, &raw) == 0) rawmode = true;
+}
+
+// ontstp(sig): a stop from outside (SIGTSTP): the terminal goes back to its normal mode for the
+// shell, then the program stops as it would have without the handler. oncont(sig): on being
+// continued, whatever stopped it, a terminal that was raw is made raw again.
+void ontstp(int) {
+  int savederrno = errno;
+  if (rawmode) tcsetattr(0, TCSANOW, &saved);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP);  // the program stops here until SIGCONT
+  struct sigaction sa {};
+  sa.sa_handler = ontstp;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &sa, nullptr);
+  errno = savederrno;
+}
+
+void oncont(int) {
+  int savederrno = errno;
+  if (rawmode) tcsetattr(0, TCSANOW, &rawsettings);
+  errno = savederrno;
 }
 
 // onfatal(sig): puts the terminal back, then lets the signal do what it would have done. The
@@ -200,6 +228,8 @@ void consoleinit() {
   std::atexit(restoreterminal);
   for (int sig : kFatalSignals) install(sig, onfatal, SA_RESETHAND, true);
   for (int sig : kStopSignals) install(sig, onfatal, SA_RESETHAND, true);
+  install(SIGTSTP, ontstp, SA_RESTART, true);
+  install(SIGCONT, oncont, SA_RESTART, true);
   enterraw();
 }
 

@@ -13,7 +13,8 @@
 namespace platform {
 
 // consoleinit(): sets up the keyboard (raw mode when standard input is a terminal) and arranges
-// for the terminal to be restored at exit and on fatal signals. Safe to call more than once.
+// for the terminal to be restored at exit and on fatal signals, and while the program is stopped
+// from outside (SIGTSTP; raw again on SIGCONT). Safe to call more than once.
 void consoleinit();
 
 // consolesuspend(), consoleresume(): put the terminal back in its normal mode and return it to raw

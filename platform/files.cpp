@@ -294,6 +294,29 @@ bool replacefile(const std::string& path, const void* data, size_t n) {
   return true;
 }
 
+int removeleftovers(const std::string& path) {
+  std::string dir, name;
+  splitpath(path, dir, name);
+  if (name.empty()) return 0;
+  const std::string prefix = "." + name + ".";
+  const size_t len = prefix.size() + 6;  // mkostemp's six characters
+  DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> doomed;
+  while (struct dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n.size() != len || !sameignoringcase(prefix, n.substr(0, prefix.size()).c_str())) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      doomed.push_back(joinpath(dir, n));
+    }
+  }
+  closedir(d);
+  int count = 0;
+  for (const std::string& p : doomed) count += unlink(p.c_str()) == 0;
+  return count;
+}
+
 // ---- Files ----
 
 File::~File() { close(); }
@@ -319,24 +342,38 @@ File& File::operator=(File&& other) noexcept {
 
 bool File::open(const std::string& path, Mode mode, bool text) {
   close();
-  const char* how = "rbe";
-  switch (mode) {
-    case Read: how = "rbe"; break;
-    case Write: how = "wbe"; break;
-    case Append: how = "abe"; break;
-    case ReadWrite: how = "r+be"; break;
-  }
-  fp_ = std::fopen(resolvename(path).c_str(), how);
   text_ = text;
   failed_ = false;
   pending_ = EOF;
-  if (!fp_) return false;
-  // Linux lets a directory be opened for reading, and every read of it then fails.
+  int flags = O_RDONLY;
+  const char* how = "rb";
+  switch (mode) {
+    case Read: flags = O_RDONLY; how = "rb"; break;
+    case Write: flags = O_WRONLY | O_CREAT | O_TRUNC; how = "wb"; break;
+    case Append: flags = O_WRONLY | O_CREAT | O_APPEND; how = "ab"; break;
+    case ReadWrite: flags = O_RDWR; how = "r+b"; break;
+  }
+  // O_NONBLOCK makes the open itself return at once: a FIFO opened for writing without a reader
+  // fails with ENXIO instead of waiting for one, and one opened for reading is refused below.
+  int fd = ::open(resolvename(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
   struct stat st;
-  if (fstat(fileno(fp_), &st) == 0 && S_ISDIR(st.st_mode)) {
-    std::fclose(fp_);
-    fp_ = nullptr;
-    errno = EISDIR;
+  int refused = 0;
+  if (fstat(fd, &st) != 0) {
+    refused = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    refused = EISDIR;  // Linux lets a directory be opened for reading; DOS did not
+  } else if (mode != Write && mode != Append && !S_ISREG(st.st_mode)) {
+    // A FIFO, socket or device read from could hold the program up without end (a FIFO with no
+    // writer, /dev/zero, a terminal): only regular files are read.
+    refused = ENXIO;
+  }
+  int fl = refused ? 0 : fcntl(fd, F_GETFL);
+  if (!refused && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) refused = errno;
+  if (!refused && !(fp_ = fdopen(fd, how))) refused = errno;
+  if (refused) {
+    ::close(fd);
+    errno = refused;
     return false;
   }
   return true;

@@ -93,6 +93,12 @@ bool samefile(const std::string& a, const std::string& b);
 // Returns true on success; on failure the old file is untouched and the temporary one removed.
 bool replacefile(const std::string& path, const void* data, size_t n);
 
+// removeleftovers(path): deletes the temporary files that a replacefile of `path` left behind when
+// it was stopped before its rename (a SIGKILL, a power loss): the regular files of its directory
+// named "." + the name + "." + six characters, the name without regard to case. Returns the
+// number deleted.
+int removeleftovers(const std::string& path);
+
 // An open file in DOS text or binary mode. Text mode turns each "\n" written into "\r\n" and each
 // "\r\n" read back into "\n"; binary mode passes every byte unchanged. Closed when destroyed.
 class File {
@@ -107,8 +113,10 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens `path` (its name resolved without regard to case). Returns true on success. Write
-  // truncates or creates, Append creates or appends, ReadWrite opens an existing file. A directory
-  // is not a file: opening one fails (errno EISDIR), as it did on DOS.
+  // truncates or creates, Append creates or appends, ReadWrite opens an existing file. Opening
+  // never waits: a directory is not a file (errno EISDIR), as on DOS; for Read and ReadWrite only
+  // a regular file opens, a FIFO, socket or device is refused (ENXIO); for Write and Append a FIFO
+  // that no one reads is refused (ENXIO) and a device such as /dev/null opens.
   bool open(const std::string& path, Mode mode, bool text);
   bool isopen() const { return fp_ != nullptr; }
 

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/notify.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
@@ -36,6 +37,7 @@ const char* const BEEPCREDIT = "\n\rSPORTS by Pager Co.\n\r";
 
 constexpr int16_t DEFAULTINTERVAL = 100;
 constexpr int IDLEWAITMS = 20;  // longest key wait of a turn that found nothing to do
+constexpr int DUMPFAILED = 3;   // exit code when the table could not be dumped at the end
 
 // The two fixed times of day.
 const time quit_time = {0, 6, 0, 0};    // 06:00:00.00, the new day
@@ -242,7 +244,8 @@ void runnewday() {
   createProcessedDir(loop.tsnpath);
 }
 
-// beepcycle(): fetch and read the odds, write every page file, send them.
+// beepcycle(): fetch and read the odds, write every page file, send them, and dump the table, so
+// that a crash loses at most what came since the last beep.
 void beepcycle() {
   platform::cputs("Getting wizard file...\r\n");
   platform::runcommand("c:\\command.com /cWIZARD.BAT");
@@ -257,6 +260,7 @@ void beepcycle() {
     platform::runcommand("c:\\command.com /cBEEP.BAT");
   }
   platform::cputs(BEEPCREDIT);
+  debugdump("debug.dat");
 }
 
 // servekey(key): one console key by the key table.
@@ -444,6 +448,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::getdate(today);
+  // A run killed while it wrote a dump leaves its hidden temporary file behind.
+  for (const char* dumpfile : {"debug.dat", "BEEP.DMP", "DEBUG.SHL", "DEBUG.PRU"}) {
+    platform::removeleftovers(dumpfile);
+  }
   debugload("debug.dat");
   sortgames();
 
@@ -466,7 +474,7 @@ int main(int argc, char** argv) {
 
   std::free(inbuffer);
   inbuffer = nullptr;
-  debugdump("debug.dat");
+  bool dumped = debugdump("debug.dat");
   std::free(games);
   games = nullptr;
   gamecount = 0;
@@ -475,5 +483,6 @@ int main(int argc, char** argv) {
     platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
     platform::tone(1500, 1000);
   }
-  return 0;
+  // The table's changes are lost when the last dump failed: a service manager must not see success.
+  return dumped ? 0 : DUMPFAILED;
 }

@@ -5,7 +5,10 @@
 // delivered marks and permissions.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -108,15 +111,43 @@ TEST(Archpick, CopiesByteForByte) {
   EXPECT_EQ(s.list("SENT"), (std::vector<std::string>{"BOX02.OUT", "keep"}));
 }
 
-// A destination that cannot be written still counts the file as delivered, and the answer is 0.
-TEST(Archpick, FailedCopyStillDelivers) {
+// A copy that fails is said and answered with 3, and the file stays due: the next run sends it.
+TEST(Archpick, FailedCopyLeavesTheFileDue) {
   e2e::Scratch s;
   s.write("A.TXT", "a");
   s.write("B.TXT", "b");
-  e2e::Result r = archpick(s, {"*.TXT", "NODIR/OUT"});
-  EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, matched("A.TXT"));
+  std::vector<std::string> dests = {"NODIR/OUT"};
+  if (access("/dev/full", W_OK) == 0) dests.push_back("/dev/full");  // a full disk
+  for (const std::string& dest : dests) {
+    e2e::Result r = archpick(s, {"*.TXT", dest});
+    EXPECT_EQ(r.code, 3) << dest;
+    EXPECT_EQ(r.out, matched("A.TXT") + "Could not copy A.TXT to " + dest + "\n\r");
+  }
+  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("A.TXT"));
+  EXPECT_EQ(s.read("OUT"), "a");
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("B.TXT"));
+}
+
+// Files whose mark this user may not write (another user's) are handled as on a file system
+// without marks: said once, nothing copied, answer 2. Run as the user nobody over root's files.
+TEST(Archpick, FilesWhoseMarkMayNotBeWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  e2e::Scratch s;
+  s.write("A.TXT", "a");
+  s.write("B.TXT", "b");
+  ASSERT_EQ(chmod(s.dir().c_str(), 0755), 0);
+  e2e::Run run;
+  run.program = "/usr/bin/setpriv";
+  run.args = {"--reuid=65534", "--regid=65534", "--clear-groups", e2e::bin("ARCHPICK"), "*.TXT",
+              "/dev/null"};
+  run.dir = s.dir();
+  for (int i = 0; i < 2; ++i) {
+    e2e::Result r = e2e::run(run);
+    if (r.code == 127) GTEST_SKIP() << "cannot run as nobody: " << r.err;
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, matched("A.TXT") + "Cannot keep the archive mark of A.TXT: " +
+                         std::strerror(EACCES) + "\n\r");
+  }
 }
 
 // A destination that is the picked file itself (its directory, or its name in another case) is

@@ -3,6 +3,7 @@
 // Each test writes a source and, where it matters, a track file into a scratch directory, runs the
 // built tool there again and again, and compares what every run left behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -213,6 +214,25 @@ TEST(Rowcycle, TrackFileThatCannotBeRewritten) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.out, kBanner + "Could not update track file!\r\n");
   EXPECT_EQ(s.read("DEST.TXT"), "one");
+}
+
+// A track file that is a device or a FIFO is no track file: the run starts at the top instead of
+// reading /dev/zero for ever or waiting for a writer.
+TEST(Rowcycle, TrackFileThatIsNoFileDoesNotHoldTheRunUp) {
+  e2e::Scratch s;
+  s.write("SOURCE.TXT", "one\r\ntwo\r\n");
+  ASSERT_EQ(mkfifo(s.path("FIFO").c_str(), 0644), 0);
+  for (const std::string& track : {std::string("/dev/zero"), s.path("FIFO")}) {
+    SCOPED_TRACE(track);
+    e2e::Run run;
+    run.program = "ROWCYCLE";
+    run.args = {track, "SOURCE.TXT", "DEST.TXT"};
+    run.dir = s.dir();
+    run.timeoutms = 5000;
+    e2e::Result r = e2e::run(run);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(s.read("DEST.TXT"), "one");
+  }
 }
 
 }  // namespace

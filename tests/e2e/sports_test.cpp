@@ -5,9 +5,13 @@
 // faketime, and compares what it printed and the files it left behind. Clocks that must move
 // through a time of day run ten times as fast ("x10"), so a test never waits long.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -171,6 +176,28 @@ TEST(SportsStart, MissingTeamFileEndsWithExitCode1) {
   EXPECT_FALSE(s.exists("debug.dat"));
 }
 
+// A FIFO in the place of a file read at the start is refused at once, as a missing file is.
+TEST(SportsStart, FilesThatAreFifosDoNotHoldUpTheStart) {
+  {
+    Site site;
+    ASSERT_EQ(mkfifo(site.s.path("debug.dat").c_str(), 0644), 0);
+    e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r"));
+    EXPECT_EQ(site.s.read("debug.dat"), "");  // the dump took the FIFO's place
+  }
+  {
+    Site site;
+    std::remove(site.s.path("TEAMS.DAT").c_str());
+    ASSERT_EQ(mkfifo(site.s.path("TEAMS.DAT").c_str(), 0644), 0);
+    e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+    EXPECT_FALSE(r.timedout);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Could not open TEAMS.DAT for team info.\n\r");
+  }
+}
+
 TEST(SportsRun, QuitDumpsTheTableAndSaysGoodbye) {
   Site site;
   e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
@@ -181,6 +208,27 @@ TEST(SportsRun, QuitDumpsTheTableAndSaysGoodbye) {
   EXPECT_TRUE(contains(r.out, "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - "
                               "10:30:00\r"));
   EXPECT_TRUE(contains(site.s.read("EVENTS.LOG"), "12/31 10:30 - Startup\r\r\n"));
+}
+
+TEST(SportsRun, AFinalDumpThatFailsEndsWithExitCode3) {
+  Site site;
+  site.s.write("debug.dat/inner", "");  // a directory cannot be replaced by the dump
+  e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 3);
+  EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r"));
+  EXPECT_TRUE(contains(site.s.read("ERRORS.LOG"), " - Couldn't write dump file debug.dat.\r\n"));
+}
+
+TEST(SportsRun, LeftoversOfAKilledDumpGoAtTheStart) {
+  Site site;
+  site.s.write(".debug.dat.k3Jx0Q", "half a dump");
+  site.s.write(".BEEP.DMP.a1b2c3", "half a dump");
+  site.s.write(".notes.txt", "the site's own");
+  e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_FALSE(site.s.exists(".debug.dat.k3Jx0Q"));
+  EXPECT_FALSE(site.s.exists(".BEEP.DMP.a1b2c3"));
+  EXPECT_TRUE(site.s.exists(".notes.txt"));
 }
 
 TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
@@ -198,6 +246,46 @@ TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
   EXPECT_EQ(res.code, 0);
   EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
   EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
+}
+
+// ended(pid): true once the process is gone or a zombie, within two seconds.
+bool ended(pid_t pid) {
+  for (int i = 0; i < 200; ++i) {
+    std::string stat = testsupport::slurp("/proc/" + std::to_string(pid) + "/stat");
+    size_t paren = stat.rfind(')');
+    if (paren == std::string::npos || stat.compare(paren, 4, ") Z ") == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// A batch file that hangs gets a few seconds after the stop signal; then it and what it started
+// are ended, the table is dumped and no further batch file runs.
+TEST(SportsRun, StopSignalEndsABatchFileThatHangsAfterItsGrace) {
+  Site site;
+  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101)}));
+  site.s.write("WIZARD.BAT", "sleep 600 &\necho $! > SLEEPER\nwait\n");
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.faketime = QUIET;
+  r.input = {{0, "B"}};
+  r.keepstdin = true;
+  r.termafterms = 500;
+  r.timeoutms = 15000;
+  auto start = std::chrono::steady_clock::now();
+  e2e::Result res = e2e::run(r);
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(res.timedout);
+  EXPECT_EQ(res.code, 0);
+  EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
+  EXPECT_EQ(site.s.read("debug.dat").size(), sizeof(game));
+  EXPECT_FALSE(site.s.exists("BEEP.LOG"));
+  EXPECT_GE(took, std::chrono::seconds(4));  // the grace was given
+  pid_t sleeper = std::atoi(site.s.read("SLEEPER").c_str());
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(ended(sleeper)) << "the batch file's child outlived the run";
 }
 
 TEST(SportsRun, AConsoleReaderThatGoesAwayLosesNothing) {
@@ -528,6 +616,25 @@ TEST(SportsConsole, AddEditAndEscapeChangeTheDumpedTable) {
   EXPECT_EQ(after[0].visitscore, 7);
   EXPECT_EQ(after[0].homescore, 0);
   EXPECT_EQ(after[0].cookie, sports::COOKIE);
+}
+
+// The table is dumped after every beep cycle, so a run killed outright keeps what came before.
+TEST(SportsConsole, AChangeSurvivesAKillAfterTheNextBeep) {
+  Site site;
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.faketime = QUIET;
+  r.input = {{0, "AAA\r12\r31\r2026\r101\r"}, {100, "B"}};
+  r.keepstdin = true;
+  r.timeoutms = 2000;  // then SIGKILL
+  e2e::Result res = e2e::run(r);
+  EXPECT_TRUE(res.timedout);
+  EXPECT_FALSE(contains(res.out, "Goodbye."));
+  std::vector<game> after = readdump(site.s.read("debug.dat"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].seq, 101);
 }
 
 TEST(SportsConsole, DeleteAndKillSport) {

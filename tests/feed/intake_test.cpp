@@ -247,6 +247,23 @@ TEST_F(IntakeTest, AFileReplacedByANonStoryAfterItWasSeenIsNotTaken) {
   EXPECT_EQ(take(), "D");
   EXPECT_TRUE(fs::is_directory("feed/B.TSN"));
   EXPECT_TRUE(here("C.TSN"));
+
+  // A link seen as a story whose target turns into a FIFO later, unknown to the watch: it is
+  // refused at the open without waiting for a writer, and the files behind it are taken.
+  spit("target", "E");
+  fs::create_symlink("../target", "feed/E.TSN");
+  put("F.TSN", "F");
+  put("G.TSN", "G");
+  EXPECT_EQ(take(), "E");
+  spit("fifo", "F0");
+  fs::create_symlink("../fifo", "feed/F0.TSN");
+  put("F1.TSN", "F1");
+  EXPECT_EQ(take(), "F");
+  fs::remove("fifo");
+  ASSERT_EQ(mkfifo("fifo", 0644), 0);
+  EXPECT_EQ(take(), "F1");
+  EXPECT_EQ(take(), "G");
+  EXPECT_TRUE(here("F0.TSN"));
   alarm(0);
 }
 

@@ -247,6 +247,11 @@ class Pty {
     struct termios t;
     return tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
   }
+  // True when the terminal is in raw mode without echo.
+  bool raw() const {
+    struct termios t;
+    return tcgetattr(master_, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
+  }
 
  private:
   int master_ = -1;
@@ -334,6 +339,41 @@ TEST(Console, TerminalIsRestoredOnAFatalSignal) {
     EXPECT_EQ(waitchild(pid), 128 + sig) << strsignal(sig);
     EXPECT_TRUE(pty.normal()) << strsignal(sig);
   }
+}
+
+// Stopped from outside, the program leaves the terminal to the shell in its normal mode, and takes
+// it back raw when it is continued.
+TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
+  Pty pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t pid = forkchild(
+      [&](int say) {
+        signal(SIGTSTP, SIG_DFL);
+        pty.attach();
+        consoleinit();
+        if (write(say, "r", 1) != 1) return 90;
+        return getch() == 'q' && rawnow() ? 0 : 1;
+      },
+      ready);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  ASSERT_TRUE(pty.raw());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(kill(pid, SIGTSTP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    EXPECT_TRUE(pty.normal()) << round;
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    for (int i = 0; i < 200 && !pty.raw(); ++i) usleep(5000);
+    EXPECT_TRUE(pty.raw()) << round;
+  }
+  pty.type("q");
+  EXPECT_EQ(waitchild(pid), 0);
+  EXPECT_TRUE(pty.normal());
 }
 
 TEST(Console, StopSignalsStartedIgnoredStayIgnored) {

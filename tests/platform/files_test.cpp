@@ -381,6 +381,38 @@ TEST(File, ReportsFailures) {
   EXPECT_EQ(a.getc(), EOF);
 }
 
+TEST(File, OpeningNeverWaits) {
+  // Each of these opens would wait without end if it were made the plain way; the alarm ends a
+  // test that hangs.
+  TempDir t;
+  ASSERT_EQ(mkfifo(t.path("fifo").c_str(), 0600), 0);
+  symlink(t.path("fifo").c_str(), t.path("LINK.TSN").c_str());
+  alarm(10);
+  File f;
+  for (const char* name : {"fifo", "link.tsn"}) {
+    for (File::Mode mode : {File::Read, File::ReadWrite, File::Write, File::Append}) {
+      errno = 0;
+      EXPECT_FALSE(f.open(t.path(name), mode, false)) << name << " mode " << mode;
+      EXPECT_EQ(errno, ENXIO) << name << " mode " << mode;
+    }
+  }
+  EXPECT_FALSE(f.open("/dev/zero", File::Read, false));  // would be read for ever
+  EXPECT_EQ(errno, ENXIO);
+  EXPECT_TRUE(f.open("/dev/null", File::Write, false));  // a device is written to as before
+  EXPECT_TRUE(f.close());
+
+  // A FIFO with a reader takes writes, and they wait for the reader as writes to it always do.
+  int reader = ::open(t.path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_TRUE(f.open(t.path("fifo"), File::Write, false));
+  EXPECT_TRUE(f.puts("abc"));
+  EXPECT_TRUE(f.close());
+  char buf[8];
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
+  ::close(reader);
+  alarm(0);
+}
+
 TEST(Replacefile, ReplacesWholeAndLeavesNothingBehind) {
   TempDir t;
   t.write("DEBUG.DAT", "old contents");
@@ -407,6 +439,20 @@ TEST(Replacefile, FailureKeepsTheOldFile) {
 
   EXPECT_FALSE(replacefile(t.path("nodir/X.DAT"), "data", 4));
   EXPECT_FALSE(t.exists("nodir"));
+}
+
+TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
+  TempDir t;
+  for (const char* name : {".debug.dat.Ab3xZ9", ".DEBUG.DAT.000000", "debug.dat", ".debug.dat.toolong",
+                           ".debug.dat.short", ".other.dat.Ab3xZ9", ".debug.dat.Ab3xZ9x"}) {
+    t.write(name, "x");
+  }
+  t.write(".debug.dat.dir123/inner", "");  // not a file: left alone
+  EXPECT_EQ(removeleftovers(t.path("debug.dat")), 2);
+  EXPECT_EQ(t.list(), (std::vector<std::string>{".debug.dat.Ab3xZ9x", ".debug.dat.dir123",
+                                                ".debug.dat.short", ".debug.dat.toolong",
+                                                ".other.dat.Ab3xZ9", "debug.dat"}));
+  EXPECT_EQ(removeleftovers(t.path("missing/debug.dat")), 0);
 }
 
 TEST(Directories, MakeAndTest) {

@@ -7,9 +7,10 @@
 // file's modification time and size when it was delivered: writing the file again makes it due
 // again by itself. When every match has been delivered, the run marks them all as due again
 // ("Resetting to top...") and starts over with the first. The answer is the exit code: 0 when a
-// file was picked, 1 for wrong arguments or when nothing matches, 2 when the file system cannot
-// keep the mark at all (it refuses user extended attributes), since every run would otherwise
-// deliver the same file again.
+// file was copied, 1 for wrong arguments or when nothing matches, 2 when the mark cannot be
+// written (a file system without user extended attributes, another user's file), since every run
+// would otherwise deliver the same file again, and 3 when the copy failed: the file then stays
+// due, so the next run sends it again.
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -45,17 +46,24 @@ std::string pathof(const std::string& dir, const std::string& name) {
 }
 
 // setmark(c, on): sets (on) or clears the candidate's archive bit; its other attributes stay.
-// A failure is not reported, except that the first refusal for want of user extended attributes
-// is said on the console and sets nomarks. Cannot fail otherwise.
-void setmark(const Candidate& c, bool on) {
-  if (platform::setarchive(c.path, on)) return;
-  if ((errno == ENOTSUP || errno == EOPNOTSUPP) && !nomarks) {
+// Returns false when the mark could not be written. The first such failure is said on the console
+// and sets nomarks; later ones are not reported.
+bool setmark(const Candidate& c, bool on) {
+  if (platform::setarchive(c.path, on)) return true;
+  int why = errno;
+  if (!nomarks) {
     nomarks = true;
-    platform::cprintf(
-        "Cannot keep the archive mark of %s: its file system does not allow user extended "
-        "attributes\n\r",
-        c.name.c_str());
+    if (why == ENOTSUP || why == EOPNOTSUPP) {
+      platform::cprintf(
+          "Cannot keep the archive mark of %s: its file system does not allow user extended "
+          "attributes\n\r",
+          c.name.c_str());
+    } else {
+      platform::cprintf("Cannot keep the archive mark of %s: %s\n\r", c.name.c_str(),
+                        std::strerror(why));
+    }
   }
+  return false;
 }
 
 // pick(dir, mask, onlydue, reset, chosen, found): walks a search of the mask in dir and chooses
@@ -72,7 +80,7 @@ int pick(const std::string& dir, const std::string& mask, bool onlydue, bool res
   while (search.next(e)) {
     ++matches;
     Candidate c{e.name, pathof(dir, e.name)};
-    if (reset) setmark(c, true);
+    if (reset) platform::setarchive(c.path, true);  // a file that keeps its mark is not picked
     if (onlydue && !(e.attrib & platform::FA_ARCH)) continue;
     if (!found || comesbefore(c.name, chosen.name)) {
       chosen = std::move(c);
@@ -82,31 +90,36 @@ int pick(const std::string& dir, const std::string& mask, bool onlydue, bool res
   return matches;
 }
 
+// What became of a copy.
+enum class Copy { Done, Itself, Failed };
+
 // copyfile(from, dest, name): copies one file the way the DOS copy command does: the whole file,
 // byte for byte, into the directory dest under its own name when dest names a directory, else to
-// the file dest, which it replaces. A copy onto the file itself is refused, as DOS refused it:
-// rewriting the file would make it due again at once. The source is read whole before the
-// destination is opened. Returns false when the copy failed or was refused.
-bool copyfile(const std::string& from, const std::string& dest, const std::string& name) {
+// the file dest, which it replaces. A copy onto the file itself is refused, as DOS refused it, and
+// answers Itself: the file is where it was to go already, and rewriting it would make it due again
+// at once. The source is read whole before the destination is opened. Returns Failed when the
+// source cannot be read or the destination cannot be created or fully written.
+Copy copyfile(const std::string& from, const std::string& dest, const std::string& name) {
   std::string target = platform::resolvename(dest);
   if (platform::isdirectory(target)) target = pathof(target, name);
-  if (platform::samefile(from, target)) return false;
+  if (platform::samefile(from, target)) return Copy::Itself;
 
   platform::File in;
-  if (!in.open(from, platform::File::Read, false)) return false;
+  if (!in.open(from, platform::File::Read, false)) return Copy::Failed;
   std::string data;
   try {
     char chunk[65536];
     while (size_t n = in.read(chunk, sizeof chunk)) data.append(chunk, n);
   } catch (const std::bad_alloc&) {
-    return false;
+    return Copy::Failed;
   }
+  if (in.failed()) return Copy::Failed;
   in.close();
 
   platform::File out;
-  if (!out.open(target, platform::File::Write, false)) return false;
+  if (!out.open(target, platform::File::Write, false)) return Copy::Failed;
   bool ok = out.write(data.data(), data.size());
-  return out.close() && ok;
+  return out.close() && ok ? Copy::Done : Copy::Failed;
 }
 
 // The help screen, shown for any other number of arguments than two and for "--help".
@@ -123,9 +136,9 @@ const char* const usage =
     "        0 = File found\n\r";
 
 // main(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
-// file was picked (the copy's own success aside), 1 for the help screen and when no file
-// matches, 2 when the pick could not be marked as delivered because the file system keeps no
-// user extended attributes; nothing is copied then.
+// file was copied and marked delivered, 1 for the help screen and when no file matches, 2 when
+// the pick cannot be marked as delivered (nothing is copied then), 3 when the copy failed (the
+// file is left due). A batch file's IF ERRORLEVEL 1 takes each of 1, 2 and 3 as "nothing sent".
 int main(int argc, char** argv) {
   platform::cputs(banner);
   if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
@@ -152,10 +165,14 @@ int main(int argc, char** argv) {
   }
   platform::cprintf("Matched %s\n\r", chosen.name.c_str());
 
-  // Marked before the copy, so a failed copy still counts the file as delivered.
-  setmark(chosen, false);
-  if (nomarks) return 2;
-  copyfile(chosen.path, dest, chosen.name);
+  // Marked before the copy, so a file whose mark cannot be kept is never sent, and the mark taken
+  // back when the copy fails, so the file stays due.
+  if (!setmark(chosen, false)) return 2;
+  if (copyfile(chosen.path, dest, chosen.name) == Copy::Failed) {
+    platform::cprintf("Could not copy %s to %s\n\r", chosen.name.c_str(), dest.c_str());
+    setmark(chosen, true);
+    return 3;
+  }
   return 0;
 }
 
