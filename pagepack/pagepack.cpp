@@ -11,6 +11,7 @@
 // Console lines end with CR LF and go to standard output.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/console.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; i++) {
     char c = argv[i][1];
+    if (std::strcmp(argv[i], "--help") == 0) c = '?';  // the Linux way of asking for the same
     switch (c) {
       case '?':
         dohelp();

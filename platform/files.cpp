@@ -171,6 +171,7 @@ bool DirSearch::next(FindEntry& out) {
     std::string path = joinpath(dirname_, n);
     out.attrib = attribof(path, n, st);
     out.size = st.st_size;
+    out.mtime = st.st_mtime;
     out.name = std::move(n);
     return true;
   }

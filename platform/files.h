@@ -23,6 +23,7 @@ struct FindEntry {
   std::string name;     // the name as it stands in the directory, any length
   unsigned attrib = 0;  // FA_ bits
   int64_t size = 0;     // bytes
+  int64_t mtime = 0;    // last written, seconds since 1 January 1970
 };
 
 // wildmatch(mask, name): 1 if the DOS mask ("*", "?" and plain characters) matches the whole

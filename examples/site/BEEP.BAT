@@ -10,7 +10,8 @@
 #   - CLOCKHIT 13 and WEEKPICK 1 2 3 4 5: at 13:00 on weekdays the score board is packed too.
 # Every packet outbox/NNNNN.PKT lies beside the page it was made from, outbox/NNNNN.<page name>.
 # The tools' own lines go to SEND.LOG; the console gets one line per beep naming the kinds and
-# numbers of page files there are, in CR LF because the console is in raw mode.
+# numbers of page files there are, in CR LF because the console is in raw mode. Last, PAGEVIEW
+# writes the operator's preview of every page.
 mkdir -p outbox
 seq=$(cat outbox/SEQ 2>/dev/null || echo 0)
 
@@ -58,3 +59,10 @@ mode=
 [ "$1" = REFRESH ] && mode=" REFRESH"
 echo "$(date +%H:%M:%S)$mode" >> BEEP.LOG
 printf 'BEEP.BAT%s: %s packets so far; pages%s\r\n' "$mode" "$seq" "${groups:- none}"
+
+# The operator's preview of every page as the pager shows it: PREVIEW.HTM beside the pages, for a
+# browser left open on it (it reloads itself). PAGEVIEW is looked for on the PATH, where
+# scripts/demo puts the build's programs; a site without it just has no preview.
+if command -v PAGEVIEW >/dev/null 2>&1; then
+  PAGEVIEW . PREVIEW.HTM >/dev/null || printf 'PAGEVIEW failed with exit code %d\r\n' "$?"
+fi

@@ -1,8 +1,8 @@
 // help_test.cpp: "--help" on every program.
 //
 // Each program answers "--help" with exactly the help screen and the exit code that its own way of
-// asking for help gives (sports /?, PAGEPACK -?, the tools run without arguments), and starts
-// nothing else: sports does not take the directory it runs in as its site.
+// asking for help gives (sports /?, PAGEPACK -?, the tools run without arguments or with too many),
+// and starts nothing else: sports does not take the directory it runs in as its site.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +39,10 @@ TEST(Help, EveryProgramAnswersHelpAsItsHelpScreen) {
       {"ROWCYCLE", {}, {"--help"}},
       {"ARCHPICK", {}, {"--help"}},
       {"CLOCKHIT", {}, {"--help"}},
+      {"PAGEPACK", {"-?"}, {"--help"}},
+      {"PAGEPACK", {"-T", "-?"}, {"-T", "--help"}},
+      {"PAGEVIEW", {"a", "b", "c"}, {"--help"}},
+      {"PAGEVIEW", {"a", "b", "c"}, {"-?"}},
   };
   for (const Case& c : cases) {
     e2e::Scratch s;

@@ -14,7 +14,8 @@
 
 namespace {
 
-const std::string STATUSLINE = "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - ";
+const std::string STATUSLINE =
+    "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - ";
 
 // A site with a team file and batch files that do nothing but, for BEEP.BAT, note whether the
 // notify socket reached it.
@@ -28,7 +29,8 @@ void site(const e2e::Scratch& s) {
 // statuslines(out): the status lines in the console output, in order.
 std::vector<std::string> statuslines(const std::string& out) {
   std::vector<std::string> lines;
-  for (size_t at = out.find(STATUSLINE); at != std::string::npos; at = out.find(STATUSLINE, at + 1)) {
+  for (size_t at = out.find(STATUSLINE); at != std::string::npos;
+       at = out.find(STATUSLINE, at + 1)) {
     lines.push_back(out.substr(at, out.find('\r', at) + 1 - at));
   }
   return lines;
@@ -47,7 +49,8 @@ e2e::Result runservice(const e2e::Scratch& s, int ms, const std::string& clock,
 }
 
 // Three idle seconds into a pipe: one status line for each second the clock shows, each differing
-// from the one before, instead of one for every turn of the loop. That is under 1 KB in ten seconds.
+// from the one before, instead of one for every turn of the loop. That is under 1 KB in ten
+// seconds.
 TEST(Service, IdleStatusLineOnlyWhenItChanges) {
   e2e::Scratch s;
   site(s);
@@ -69,7 +72,8 @@ TEST(Service, NotifyProtocolReachesTheManager) {
   site(s);
   s.write("feed/01STORY.TSN", "BC-AZH;NOTES\r\rNothing to see.\r");
   testsupport::Listener manager(s.path("notify"));
-  e2e::Result r = runservice(s, 2500, "@2026-05-14 10:00:05", {{"NOTIFY_SOCKET", s.path("notify")}});
+  e2e::Result r =
+      runservice(s, 2500, "@2026-05-14 10:00:05", {{"NOTIFY_SOCKET", s.path("notify")}});
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<std::string> got = manager.received();
   ASSERT_GE(got.size(), 3u);

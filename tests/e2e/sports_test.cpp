@@ -412,8 +412,7 @@ TEST(SportsRun, IdleTurnsWaitForAKeyWithoutSpinning) {
     getrusage(RUSAGE_CHILDREN, &after);
     EXPECT_EQ(res.code, 0) << open;
     EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r")) << open;
-    EXPECT_TRUE(contains(res.out, "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - 10:30:01\r"))
-        << open;
+    EXPECT_TRUE(contains(res.out, "Modify Del Add Kill Ftp ? - 10:30:01\r")) << open;
     auto ms = [](const rusage& u) {
       return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L +
              (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;

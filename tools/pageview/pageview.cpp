@@ -1,0 +1,365 @@
+// pageview.cpp: PAGEVIEW, a preview of every page file as the subscribers' pagers show it.
+//
+// PAGEVIEW reads the page files of a site directory (the ticker and the other box pages, the
+// score board, the finals board, play-by-play, injury, news and weather pages) and writes one
+// HTML page that shows each of them as a pager screen: its lines in a box 20 columns wide, the
+// heading line in 16, longer lines wrapped, grouped by kind in page-number order, each with its
+// file name and the time it was written. The preview reloads itself every few seconds, so a
+// browser left open on it follows the site; a site runs PAGEVIEW from its send batch file after
+// every beep. The preview is one self-contained file: no script, nothing fetched, and a content
+// policy that forbids both. Page text comes from wire stories, so every byte of it that is not
+// plain printable ASCII is written as an entity or a visible \xNN mark: a story can never put
+// markup into the operator's browser. Console lines end CR LF, as sports' raw console needs.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace pageview {
+
+const char banner[] = "PAGEVIEW 1.0  Pager preview\r\n";
+
+// The help screen, shown for "--help", "-?", "/?" and more than two arguments.
+const char usage[] =
+    "Usage:  PAGEVIEW [dir [outfile]]\r\n"
+    "Where:  dir is the directory that holds the page files (default: the current one)\r\n"
+    "        outfile is the preview to write (default: PREVIEW.HTM in dir)\r\n"
+    "Action: PAGEVIEW shows every page file of dir as the pager shows it, in one\r\n"
+    "        HTML page that reloads itself every few seconds: the ticker and the\r\n"
+    "        box pages, the score and finals boards, play-by-play, injury, news\r\n"
+    "        and weather pages. Open the outfile in a browser.\r\n"
+    "Return: 0 = Preview written\r\n"
+    "        1 = Help shown\r\n"
+    "        2 = dir cannot be read\r\n"
+    "        3 = outfile cannot be written\r\n";
+
+constexpr size_t SCREENWIDTH = 20;  // columns of a pager line
+constexpr size_t HEADWIDTH = 16;    // columns of a heading line
+constexpr int REFRESHSECONDS = 5;   // the preview reloads itself this often
+constexpr size_t MAXSHOWN = 65536;  // bytes shown of one file; B_PBP.OUT grows all day
+
+// The kinds of page file, in the order the preview shows them.
+enum Kind { TICKER, BOXPAGE, SCOREBOARD, FINALS, PLAYBYPLAY, INJURY, NEWS, WEATHER, KINDS };
+
+struct KindInfo {
+  const char* title;
+  const char* anchor;
+};
+
+const KindInfo kindinfo[KINDS] = {
+    {"Ticker", "ticker"},       {"Box pages", "box"},         {"Score board", "score"},
+    {"Finals board", "finals"}, {"Play-by-play", "pbp"},      {"Injury pages", "injury"},
+    {"News briefs", "news"},    {"Weather pages", "weather"},
+};
+
+// One page file found in the directory.
+struct Page {
+  Kind kind = BOXPAGE;
+  char letter = 0;   // the league or sport letter of an injury or weather page, else 0
+  long number = 0;   // the box or page number, 0 where a kind has none
+  std::string name;  // as it stands in the directory
+  int64_t mtime = 0;
+  int64_t size = 0;
+  std::string text;  // the first MAXSHOWN bytes
+  bool readable = true;
+};
+
+// digitsvalue(s, value): true if s is one or more decimal digits; value gets their number, held
+// at a ceiling no page number reaches so a long run of digits cannot overflow.
+bool digitsvalue(const std::string& s, long& value) {
+  if (s.empty()) return false;
+  value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    if (value < 100000000) value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
+// classify(name, page): true if the name is that of a page file; sets the page's kind, letter and
+// number. Names compare without regard to case, as DOS names do.
+bool classify(const std::string& name, Page& page) {
+  std::string n = name;
+  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  auto startswith = [&n](const char* p) { return n.rfind(p, 0) == 0; };
+  auto tail = [&n](size_t from) { return n.substr(from); };
+
+  if (startswith("BOX") && n.size() > 7 && n.compare(n.size() - 4, 4, ".OUT") == 0) {
+    page.kind = BOXPAGE;
+    return digitsvalue(n.substr(3, n.size() - 7), page.number);
+  }
+  if (n == "B_SCORE.OUT") {
+    page.kind = SCOREBOARD;
+    return true;
+  }
+  if (n == "B_PBP.OUT") {
+    page.kind = PLAYBYPLAY;
+    return true;
+  }
+  if (startswith("B_FINALS.")) {
+    page.kind = FINALS;
+    return digitsvalue(tail(9), page.number);
+  }
+  if (startswith("B_NEWS.")) {
+    page.kind = NEWS;
+    return digitsvalue(tail(7), page.number);
+  }
+  // B_INJURY.Y01, B_WEATH.A01: a letter, then the page number.
+  for (auto [prefix, kind] :
+       {std::pair<const char*, Kind>{"B_INJURY.", INJURY}, {"B_WEATH.", WEATHER}}) {
+    size_t len = std::strlen(prefix);
+    if (startswith(prefix) && n.size() > len + 1 &&
+        std::isalpha(static_cast<unsigned char>(n[len]))) {
+      page.kind = kind;
+      page.letter = n[len];
+      return digitsvalue(tail(len + 1), page.number);
+    }
+  }
+  return false;
+}
+
+// readpage(path, page): reads the first MAXSHOWN bytes of the file; a file that went away or
+// cannot be read is marked unreadable. Cannot fail.
+void readpage(const std::string& path, Page& page) {
+  platform::File f;
+  if (!f.open(path, platform::File::Read, false)) {
+    page.readable = false;
+    return;
+  }
+  char buf[8192];
+  while (page.text.size() < MAXSHOWN) {
+    size_t n = f.read(buf, std::min(sizeof buf, MAXSHOWN - page.text.size()));
+    if (n == 0) break;
+    page.text.append(buf, n);
+  }
+  if (f.failed()) page.readable = false;
+}
+
+// joinpath(dir, name): the path of a name in dir.
+std::string joinpath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == ".") return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// findpages(dir): every page file of dir, read, sorted by kind, letter, number and name, with the
+// ticker's pages told from the other box pages: the ticker is always box 0, and runs on over the
+// next boxes as long as their heading is a ticker heading.
+std::vector<Page> findpages(const std::string& dir) {
+  std::vector<Page> pages;
+  platform::DirSearch search(dir.empty() ? "." : dir, "*");
+  platform::FindEntry e;
+  while (search.next(e)) {
+    Page p;
+    if (!classify(e.name, p)) continue;
+    p.name = e.name;
+    p.mtime = e.mtime;
+    p.size = e.size;
+    readpage(joinpath(dir, e.name), p);
+    pages.push_back(std::move(p));
+  }
+  std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.letter != b.letter) return a.letter < b.letter;
+    if (a.number != b.number) return a.number < b.number;
+    return a.name < b.name;
+  });
+  long next = 0;
+  for (Page& p : pages) {
+    if (p.kind != BOXPAGE || p.number != next) continue;
+    if (next > 0 && p.text.rfind("TICKER ", 0) != 0) break;
+    p.kind = TICKER;
+    ++next;
+  }
+  std::stable_sort(pages.begin(), pages.end(),
+                   [](const Page& a, const Page& b) { return a.kind < b.kind; });
+  return pages;
+}
+
+// escape(bytes): the bytes as HTML text. Plain printable ASCII stands as it is, the five markup
+// characters become entities, and every other byte (control bytes, bytes of 128 and above)
+// becomes a visible \xNN mark, so nothing in a page can be taken for markup or change the
+// document's encoding. Cannot fail.
+std::string escape(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        if (c >= 32 && c <= 126) {
+          out += static_cast<char>(c);
+        } else {
+          char mark[48];
+          std::snprintf(mark, sizeof mark, "<span class=\"x\">\\x%02X</span>", c);
+          out += mark;
+        }
+    }
+  }
+  return out;
+}
+
+// consolename(s): s for a console message, every byte that is not printable ASCII as \xNN.
+std::string consolename(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c >= 32 && c <= 126) {
+      out += static_cast<char>(c);
+    } else {
+      char mark[8];
+      std::snprintf(mark, sizeof mark, "\\x%02X", c);
+      out += mark;
+    }
+  }
+  return out;
+}
+
+// One row of a pager screen.
+struct Row {
+  std::string text;
+  bool head = false;  // a row of the heading line
+};
+
+// screenrows(text): the rows of the pager screen for a page's text: its lines split at each line
+// feed (the one that ends the last line makes no row of its own), the heading line cut into rows
+// of 16 columns and every other line into rows of 20. An empty line is one empty row.
+std::vector<Row> screenrows(const std::string& text) {
+  std::vector<Row> rows;
+  size_t start = 0;
+  for (size_t line = 0; start < text.size(); ++line) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t width = line == 0 ? HEADWIDTH : SCREENWIDTH;
+    if (end == start) rows.push_back({"", line == 0});
+    for (size_t at = start; at < end; at += width) {
+      rows.push_back({text.substr(at, std::min(width, end - at)), line == 0});
+    }
+    start = end + 1;
+  }
+  return rows;
+}
+
+// stamp(t): a time of the local clock as "yyyy-mm-dd hh:mm:ss".
+std::string stamp(int64_t t) {
+  std::tm tm = platform::localtm(t);
+  char buf[32];
+  if (std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm) == 0) return "?";
+  return buf;
+}
+
+const char STYLE[] =
+    "body{font-family:sans-serif;background:#e8e8e8;color:#111;margin:1em}"
+    "h1{font-size:130%;margin:0 0 .3em}h2{font-size:110%;margin:1.2em 0 .4em}"
+    "nav a{margin-right:1em}"
+    ".pages{display:flex;flex-wrap:wrap;gap:1em;align-items:flex-start}"
+    "figure{margin:0;background:#fff;border:1px solid #999;padding:.4em}"
+    "figcaption{font-size:80%;margin-bottom:.3em}"
+    "pre{font-family:monospace;font-size:15px;line-height:1.3;margin:0;padding:4px 6px;"
+    "min-width:20ch;width:max-content;min-height:4lh;background:#c8d4a8;color:#102010;"
+    "border:5px solid #333;border-radius:6px}"
+    ".h{font-weight:bold}.x{background:#b02020;color:#fff}";
+
+// preview(dir, pages, now): the whole HTML page.
+std::string preview(const std::string& dir, const std::vector<Page>& pages, int64_t now) {
+  std::string h;
+  h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  h += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+       "style-src 'unsafe-inline'\">\n";
+  h += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(REFRESHSECONDS) + "\">\n";
+  h += "<title>Pager preview</title>\n<style>" + std::string(STYLE) + "</style>\n</head>\n<body>\n";
+  h += "<h1>Pager preview</h1>\n";
+  h += "<p>" + std::to_string(pages.size()) + " page files in " + escape(dir) + ", shown at " +
+       stamp(now) + ". This page reloads itself every " + std::to_string(REFRESHSECONDS) +
+       " seconds.</p>\n";
+
+  int count[KINDS] = {};
+  for (const Page& p : pages) ++count[p.kind];
+  h += "<nav>";
+  for (int k = 0; k < KINDS; ++k) {
+    if (count[k] == 0) continue;
+    h += "<a href=\"#" + std::string(kindinfo[k].anchor) + "\">" + kindinfo[k].title + " (" +
+         std::to_string(count[k]) + ")</a>";
+  }
+  h += "</nav>\n";
+  if (pages.empty()) h += "<p>No page files yet.</p>\n";
+
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const Page& p = pages[i];
+    if (i == 0 || pages[i - 1].kind != p.kind) {
+      h += "<section id=\"" + std::string(kindinfo[p.kind].anchor) + "\">\n<h2>" +
+           kindinfo[p.kind].title + "</h2>\n<div class=\"pages\">\n";
+    }
+    h += "<figure><figcaption><b>" + escape(p.name) + "</b><br>" + stamp(p.mtime) + ", " +
+         std::to_string(p.size) + " bytes";
+    if (!p.readable)
+      h += ", could not be read";
+    else if (p.size > static_cast<int64_t>(p.text.size()))
+      h += ", the first " + std::to_string(p.text.size()) + " shown";
+    h += "</figcaption>\n<pre>\n";  // the parser drops the line feed right after <pre>
+    for (const Row& row : screenrows(p.text)) {
+      h += row.head ? "<span class=\"h\">" + escape(row.text) + "</span>\n"
+                    : escape(row.text) + "\n";
+    }
+    h += "</pre></figure>\n";
+    if (i + 1 == pages.size() || pages[i + 1].kind != p.kind) h += "</div>\n</section>\n";
+  }
+  h += "</body>\n</html>\n";
+  return h;
+}
+
+// run(argc, argv): the whole program. Returns the exit code: 0 when the preview is written, 1 for
+// the help screen, 2 when the directory cannot be read, 3 when the preview cannot be written.
+int run(int argc, char** argv) {
+  platform::cputs(banner);
+  bool help = argc > 3;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-?") ||
+        !std::strcmp(argv[i], "/?"))
+      help = true;
+  }
+  if (help) {
+    platform::cputs(usage);
+    return 1;
+  }
+  std::string dir = argc > 1 ? argv[1] : ".";
+  std::string outfile = argc > 2 ? argv[2] : joinpath(dir, "PREVIEW.HTM");
+  if (!platform::isdirectory(dir.empty() ? "." : dir)) {
+    platform::cputs("Can't read directory " + consolename(dir) + "\r\n");
+    return 2;
+  }
+  std::vector<Page> pages = findpages(dir);
+  std::string html = preview(dir, pages, platform::now());
+  // Replaced whole, so a browser reloading it never sees half a page.
+  if (!platform::replacefile(outfile, html.data(), html.size())) {
+    platform::cputs("Can't write " + consolename(outfile) + "\r\n");
+    return 3;
+  }
+  platform::cputs("Wrote " + consolename(outfile) + ", " + std::to_string(pages.size()) +
+                  " pages\r\n");
+  return 0;
+}
+
+}  // namespace pageview
+
+int main(int argc, char** argv) { return pageview::run(argc, argv); }
