@@ -319,4 +319,176 @@ TEST(StoryLogs, EveryStoryInLogLogAndEachKindInItsOwnWithL) {
   EXPECT_TRUE(contains(flat, "\r\r\nFLAT IN PROCESS >plain text[01][0d]<\r\r\n")) << flat;
 }
 
+// Baseball pitchers and situation.
+
+// fixed(text, n): a fixed-width field of n characters holding text, NUL-padded, cut at n.
+std::string fixed(const std::string& text, size_t n) {
+  std::string f = text.substr(0, n);
+  f.resize(n, '\0');
+  return f;
+}
+
+// text(field, n): the text of a fixed-width field: up to its first NUL, or all n characters.
+std::string text(const char* field, size_t n) { return std::string(field, strnlen(field, n)); }
+
+TEST(PitcherStories, ParagraphsGiveCommentPitchersAndConfirmation) {
+  struct Case {
+    const char* paragraph;  // after "PITCHING: "
+    const char* comment;    // 20 characters have no terminator
+    const char* visit;      // the pitchers afterwards; each game starts with OLDV and OLDH
+    const char* home;
+    bool confirmed;
+    bool copied;            // the confirmed pitchers are copies of the current ones
+    bool ticker;
+  } cases[] = {
+      // paragraph, comment, visiting and home pitcher, confirmed, copied, ticker
+      {"T01 - J. SMITH (4-2) VS. T02 - K. JONES (3-3), bases loaded with two out",
+       "Bases Ld, 2 Outs", "SMITH", "JONES", false, false, true},
+      {"none on and no out in the fifth", "None On, No Outs", "OLDV", "OLDH", false, false, false},
+      {"runners on first and third", "Men on 1&3", "OLDV", "OLDH", false, false, false},
+      {"one out in the ninth", "1 Out", "OLDV", "OLDH", false, false, false},
+      {"runners ON FIRST AND SECOND", "Men on 1&2", "OLDV", "OLDH", false, false, false},
+      {"runner at\r\nsecond,  one\tout", "Man on 2nd, 1 Out", "OLDV", "OLDH", false, false,
+       false},
+      {"J. Smith starts for the visitors, one out", "Smith STARTS", "OLDV", "OLDH", false, false,
+       false},
+      {"Smith STARTS and the game is JUST UNDER WAY", "Smith STARTSGame jus", "OLDV", "OLDH",
+       false, false, false},
+      // STARTS without a blank before it: at the start of a line, after a bracket
+      {"ON THIRD, Smith\rSTARTS; Jones (3-3)STARTS", "Man on 3rd", "OLDV", "OLDH", false, false,
+       false},
+      {"T01 - WP: J. Smith (10-2) VS. T02 - LP: K. Jones (3-8)", "", "WP:Smith", "LP:Jones", false,
+       false, true},
+      // no first name: the surname is skipped as one, and VS is taken for the name
+      {"T01 - Smith VS. T02 - Jones", "", "VS", "OLDH", false, false, true},
+      {"T01 - J. ABCDEFGHIJKLMNOPQRST VS. T02 - WP: K. ABCDEFGHIJKLMNOPQRST", "",
+       "ABCDEFGHIJKLMNOP", "WP:ABCDEFGHIJKLM", false, false, true},
+      {"T01 - J. OLDV VS. T02 - K. OLDH", "", "OLDV", "OLDH", false, false, false},
+      {"T01 - R. ASH (6-3) VS. T02 - P. DELA (5-4)\rPITCHERS CONFIRMED", "Pitchers confirmed",
+       "ASH", "DELA", true, true, true},
+      {"T01 - R. ASH VS. T02 - P. DELA, pitcher's   confirmed", "Pitchers confirmed", "ASH",
+       "DELA", true, true, true},
+      // no '-': no pitchers are read, and none are copied
+      {"pitchers confirmed, no names", "Pitchers confirmed", "OLDV", "OLDH", true, false, false},
+  };
+  Site site;
+  std::vector<game> table;
+  int v = 1;
+  for (const Case& c : cases) {
+    game g = today("AA", v, v + 1, v);
+    g.status = 1;
+    std::memcpy(g.visitpitch, "OLDV", 4);
+    std::memcpy(g.homepitch, "OLDH", 4);
+    std::memcpy(g.comment, "old comment", 11);
+    table.push_back(g);
+    site.story(slug("AAE", v, v + 1, "000000 1") + "\rheadline\rPITCHING: " + c.paragraph + "\r");
+    v += 2;
+  }
+  site.table(table);
+  site.run();
+  std::vector<game> after = site.dumped();
+  v = 1;
+  for (const Case& c : cases) {
+    const game* g = find(after, "AA", v);
+    v += 2;
+    ASSERT_NE(g, nullptr) << c.paragraph;
+    EXPECT_EQ(text(g->comment, 20), c.comment) << c.paragraph;
+    EXPECT_EQ(std::string(g->visitpitch, 16), fixed(c.visit, 16)) << c.paragraph;
+    EXPECT_EQ(std::string(g->homepitch, 16), fixed(c.home, 16)) << c.paragraph;
+    EXPECT_EQ(g->confirmed, c.confirmed ? 1 : 0) << c.paragraph;
+    EXPECT_EQ(std::string(g->visitcpitch, 16), fixed(c.copied ? c.visit : "", 16))
+        << c.paragraph;
+    EXPECT_EQ(std::string(g->homecpitch, 16), fixed(c.copied ? c.home : "", 16)) << c.paragraph;
+    EXPECT_EQ(g->ticker, c.ticker ? 1 : 0) << c.paragraph;
+  }
+}
+
+TEST(PitcherStories, LaterStoriesRebuildTheCommentAndConfirmAgain) {
+  Site site;
+  site.table({today("AA", 1, 2, 101)});
+  const std::string head = slug("AAE", 1, 2, "000000 0") + "\rheadline\rPITCHING: ";
+  site.story(head + "T01 - A. ONE VS. T02 - B. TWO, pitchers confirmed, one out\r");
+  site.story(head + "T01 - C. THREE VS. T02 - D. FOUR\r");  // not confirmed: the copies stay
+  site.story(head + "T01 - E. FIVE VS. T02 - F. SIX. PITCHERS CONFIRMED\r");
+  site.story(head + "T01 - E. FIVE VS. T02 - F. SIX, two out\r");
+  site.run();
+  std::vector<game> after = site.dumped();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(text(after[0].comment, 20), "2 Outs");
+  EXPECT_EQ(std::string(after[0].visitpitch, 16), fixed("FIVE", 16));
+  EXPECT_EQ(std::string(after[0].homepitch, 16), fixed("SIX", 16));
+  EXPECT_EQ(std::string(after[0].visitcpitch, 16), fixed("FIVE", 16));
+  EXPECT_EQ(std::string(after[0].homecpitch, 16), fixed("SIX", 16));
+  EXPECT_EQ(after[0].confirmed, 1);
+}
+
+// Play-by-play.
+
+TEST(PlayByPlay, BaseballFootballAndHockeyEntries) {
+  Site site;
+  game mlb = today("AA", 1, 2, 101);
+  mlb.status = 13;
+  site.table({mlb, today("AB", 3, 4, 102), today("AF", 5, 6, 103), today("AD", 7, 8, 104),
+              today("AD", 9, 10, 105), today("AD", 11, 12, 106)});
+  site.story(slug("AAE", 1, 2, "00200113") +
+             "\rT01 at T02\rPITCHING: T01 - J. HAL (4-2) VS. T02 - T. OKA (3-3)\r \r"
+             "   National League, top of the 7th\r"
+             "   T01 has runners on first and third with two out after \r"
+             "Quintero doubled.\rHe took third.\r \r   T01 2, T02 1\r");
+  site.story(slug("ABE", 3, 4, "01401003R12:34") +
+             "\r   T03 14, T04 10, 3RD QUARTER\r \rIke threw a pass to Lev on \r"
+             "third and six.\r \r");
+  site.story(slug("AFE", 5, 6, "00300002") + "\r   T05 3, T06 0, 2ND QUARTER\r \rA field goal.\r \r");
+  site.story(slug("ADE", 7, 8, "00200102R8:14") +
+             "\r   T07 2, T08 1, second period\r \r   SECOND PERIOD\r"
+             "   11:46 FROSTHAVEN GOAL - Anders Lindqvist 7 (Bram Moreau,\r"
+             "Kofi Osei), wrist shot.\r \r   T07 leads 2-1.\r");
+  site.story(slug("ADE", 9, 10, "00000001") + "\rheadline\r \r NOTE: Delayed by fog.\r \r more\r");
+  site.story(slug("ADE", 11, 12, "00000001") + "\rheadline\r (11:46 X GOAL - Y.)\r \r more\r");
+  site.run();
+  EXPECT_EQ(site.s.read("B_PBP.OUT"),
+            "BASEBALL\n"
+            "     Play-By-Play\n"
+            "*Tm01-Tm02 (T7)\n"
+            "T01 has runners on first and third with two out after Quintero doubled.He took "
+            "third.\n"
+            "*Tm03-Tm04 Q3 12m \n"
+            "Ike threw a pass to Lev on third and six.\n"
+            "*Tm05-Tm06 Q2     \n"
+            "A field goal.\n"
+            "*11:46 FROSTHAV\n"
+            "Anders Lindqvist 7 (Bram Moreau, Kofi Osei), wrist shot.\n"
+            "*NOTE\n"
+            "Delayed by fog.\n");
+  EXPECT_EQ(site.s.read("ERRORS.LOG"), "");
+}
+
+TEST(PlayByPlay, StoriesThatWriteNothing) {
+  Site site;
+  std::vector<game> table;
+  for (int v = 1; v <= 13; v += 2) table.push_back(today(v < 9 ? "AA" : "AB", v, v + 1, v));
+  site.table(table);
+  const std::string pitching = "\rheadline\rPITCHING: T01 - A. B VS. T02 - C. D\r \r";
+  // Baseball without a score change, "starts the", "enters the" or both CONFIRMED and WP:.
+  site.story(slug("AAE", 1, 2, "00000000") + pitching + "PITCHERS CONFIRMED.\r \r");
+  // Baseball with a score change, but no end to the paragraph, or fewer than two CRs.
+  site.story(slug("AAE", 3, 4, "00100000") + pitching + "A play.\r");
+  site.story(slug("AAE", 5, 6, "00100000") + "\rheadline\rPITCHING: T05 - A. B VS. T06 - C. D");
+  // Baseball without PITCHING:, whatever it holds.
+  site.story(slug("AAE", 7, 8, "00100000") + "\rheadline\r \rA play.\r \r");
+  // Football without its quarter line, and with a tab right after a letter.
+  site.story(slug("ABE", 9, 10, "00700001") + "\r   T09 7, T10 0, 1st quarter\r \rA play.\r \r");
+  site.story(slug("ABE", 11, 12, "00700001") + "\r   T11 7, T12 0, 1ST QUARTER\r \rA\tplay.\r \r");
+  // A story whose game is not in the table.
+  site.story(slug("ABE", 20, 21, "00700001") + "\r   1ST QUARTER\r \rA play.\r \r");
+  site.run();
+  EXPECT_FALSE(site.s.exists("B_PBP.OUT"));
+  EXPECT_EQ(site.s.read("ERRORS.LOG"), "12/31 10:30 - Control char found in Football PBP! [9]\r\n");
+  // The pitchers were read all the same.
+  const game* g = find(site.dumped(), "AA", 1);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(text(g->visitcpitch, 16), "B");
+  EXPECT_EQ(g->confirmed, 1);
+}
+
 }  // namespace

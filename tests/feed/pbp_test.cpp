@@ -1,0 +1,199 @@
+// pbp_test.cpp: the play-by-play extractors, the page they write and the trace.
+//
+// Each test works in a scratch directory of its own with a small team table: entry 0, the unknown
+// team, and teams 1 and 2. B_PBP.OUT is read back byte for byte.
+#include "sports/feed/pbp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "sports/core/teams.h"
+#include "tests/support/scratch.h"
+
+namespace {
+
+using testsupport::slurp;
+
+const std::string BASEBALL = "BASEBALL\n     Play-By-Play\n";
+const std::string HOCKEY = "NHL HOCKEY\n     Play-By-Play\n";
+
+class PbpTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(sports::teamcodes, 0, sizeof sports::teamcodes);
+    std::memset(sports::shortteams, 0, sizeof sports::shortteams);
+    std::memcpy(sports::shortteams[0], "NUL?", 4);
+    std::memcpy(sports::shortteams[1], "Yank", 4);
+    std::memcpy(sports::shortteams[2], "RSox", 4);
+    sports::teamcount = 3;
+    std::memset(&g_, 0, sizeof g_);
+    g_.visitteam = 1;
+    g_.hometeam = 2;
+    g_.remain = -1;
+  }
+  void TearDown() override { sports::teamcount = 0; }
+
+  // sport(code, status, remain): the game of the extractors' headings.
+  const sports::game* sport(const char* code, int status, int remain = -1) {
+    std::memcpy(g_.sport, code, 2);
+    g_.status = static_cast<int16_t>(status);
+    g_.remain = static_cast<int16_t>(remain);
+    return &g_;
+  }
+  static std::string page() { return slurp("B_PBP.OUT"); }
+
+  testsupport::TempDir dir_;
+  testsupport::InDir in_{dir_.dir()};
+  sports::game g_;
+};
+
+// The story text from "PITCHING:" on, with the paragraph after the two lines skipped.
+std::string pitching(const std::string& paragraph) {
+  return "PITCHING: A - B. C VS. D - E. F\r \r" + paragraph;
+}
+
+TEST_F(PbpTest, BaseballParagraphs) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string play;  // "" for nothing written
+  } cases[] = {
+      {"two lines, full stop before the CR", pitching("First.\rSecond.\r \r"), "First.Second."},
+      {"two lines, blank before the CR", pitching("First. \rSecond.\r \r"), "First. Second."},
+      {"white space shrinks to its first character", pitching("  a \t  b\r \r"), "a b"},
+      {"league line skipped", pitching("  american League, 7th\r  Play.\r \r"), "Play."},
+      {"control characters dropped", pitching("a\x01\x7f" "b\r \r"), "ab"},
+      {"longer than a play", pitching(std::string(200, 'x') + "\r \r"), std::string(150, 'x')},
+      {"no end mark", pitching("Play.\r"), ""},
+      {"a blank before the end mark hides it", pitching("Play. \r \r"), ""},
+      {"one CR only", "PITCHING: A - B. C VS. D - E. F\rPlay.\r \r", ""},
+      {"no CR", "PITCHING: A - B. C", ""},
+      {"league line without its end", pitching("National League"), ""},
+      {"end mark at once", pitching("\r \r"), ""},
+  };
+  for (const Case& c : cases) {
+    std::remove("B_PBP.OUT");
+    sports::getaapbp(c.text.c_str(), sport("AA", 13));
+    if (c.play.empty()) {
+      EXPECT_EQ(page(), "") << c.name;
+    } else {
+      EXPECT_EQ(page(), BASEBALL + "*Yank-RSox (T7)\n" + c.play + "\n") << c.name;
+    }
+  }
+}
+
+TEST_F(PbpTest, BaseballTraceGoesToFlatLog) {
+  sports::getaapbp(pitching("ab\r \r").c_str(), sport("AA", 2));
+  std::string flat = slurp("Flat.log");
+  EXPECT_EQ(flat.rfind("\r\r\nFLAT in aapbp >PITCHING: A - B. C VS. D - E. F[0d] [0d]ab[0d] [0d]<\r\r\n",
+                       0),
+            0u)
+      << flat;
+  for (const char* record : {"FLAT skiped to >ab", "FLAT nationaled to >ab",
+                             "FLAT Secondskiped to  >ab", "FLAT Processed to >ab[0d]",
+                             "FLAT Processed to >b[0d]", "FLAT dumping >[0d] [0d]<"}) {
+    EXPECT_NE(flat.find(record), std::string::npos) << record;
+  }
+}
+
+TEST_F(PbpTest, FootballParagraphs) {
+  const std::string head = "   A 14, B 10, 3RD QUARTER\r \r";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string play;   // "" for nothing written
+    const char* error;  // the error line, if any
+  } cases[] = {
+      {"a play", head + "Ike threw on \rthird and six.\r \r", "Ike threw on third and six.", nullptr},
+      {"no quarter line", "   A 14, B 10, 3rd quarter\r \rPlay.\r \r", "", nullptr},
+      {"tab after a letter", head + "Ike\tthrew.\r \r", "", "Control char found in Football PBP! [9]"},
+      {"CR after a letter", head + "Ike threw\ron.\r \r", "", "Control char found in Football PBP! [13]"},
+      {"high byte", head + "Ike \xe9.\r \r", "", "Control char found in Football PBP! [-23]"},
+      {"no end mark", head + "Ike threw.", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::remove("B_PBP.OUT");
+    std::remove("ERRORS.LOG");
+    sports::getfpbp(c.text.c_str(), "NFL FOOTBALL", sport("AB", 3, 754));
+    if (c.play.empty()) {
+      EXPECT_EQ(page(), "") << c.name;
+    } else {
+      EXPECT_EQ(page(), "NFL FOOTBALL\n     Play-By-Play\n*Yank-RSox Q3 12m \n" + c.play + "\n")
+          << c.name;
+    }
+    std::string errors = slurp("ERRORS.LOG");
+    if (c.error == nullptr) {
+      EXPECT_EQ(errors, "") << c.name;
+    } else {
+      EXPECT_NE(errors.find(std::string(" - ") + c.error + "\r\n"), std::string::npos) << c.name;
+    }
+  }
+}
+
+TEST_F(PbpTest, FootballHeadingWithoutClockAndUnknownTeams) {
+  sports::game* g = const_cast<sports::game*>(sport("AF", 2));
+  g->visitteam = 0;
+  g->hometeam = 7;  // outside the table: the unknown team
+  sports::getfpbp("2ND QUARTER\r \rRun.\r \r", "COLLEGE FOOTBALL", g);
+  EXPECT_EQ(page(), "COLLEGE FOOTBALL\n     Play-By-Play\n*NUL?-NUL? Q2     \nRun.\n");
+}
+
+TEST_F(PbpTest, HockeyPlays) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string entry;  // heading and play; "" for nothing written
+  } cases[] = {
+      {"goal", "head\r   11:46 A GOAL - Smith 7 (Jones,\rBrown), slap shot.\r \r next\r",
+       "*11:46 A\nSmith 7 (Jones, Brown), slap shot.\n"},
+      {"lead longer than 14", "head\r11:46 FROSTHAVEN GOAL - Smith.\r \r ",
+       "*11:46 FROSTHAV\nSmith.\n"},
+      {"power play", "head\r2:01 X power-play goal - Smith.\r \r ", "*2:01 X\nSmith.\n"},
+      {"penalty shot", "head\r2:01 X PENALTY-SHOT GOAL - Smith.\r \r ", "*2:01 X\nSmith.\n"},
+      {"empty net", "head\r2:01 X EMPTY-NET GOAL - Smith.\r \r ", "*2:01 X\nSmith.\n"},
+      {"note", "head\r  Third: NOTE: Game delayed.\r \r ", "*NOTE\nGame delayed.\n"},
+      {"byte 17 ends the play", "head\rX GOAL - Smith.\x11more", "*X\nSmith.\n"},
+      {"first play only", "head\rA GOAL - One.\r \r B GOAL - Two.\r \r ", "*A\nOne.\n"},
+      {"line of punctuation", "head\r(X GOAL - Smith.)\r \r ", ""},
+      {"first line is no line", "X GOAL - Smith.\r \r ", ""},
+      {"text ends in the play", "head\rX GOAL - Smith.\r \r", ""},
+      {"no keyword", "head\rX scores.\r \r ", ""},
+  };
+  for (const Case& c : cases) {
+    std::remove("B_PBP.OUT");
+    sports::getadpbp(c.body.c_str(), "NHL HOCKEY");
+    EXPECT_EQ(page(), c.entry.empty() ? "" : HOCKEY + c.entry) << c.name;
+  }
+}
+
+TEST_F(PbpTest, LaterEntriesGoUnderTheFirstHeadline) {
+  sports::putpbp("*A-B (T1)", "BASEBALL");
+  sports::putpbp("play one", "BASEBALL");
+  sports::getadpbp("x\rA GOAL - Two.\r \r ", "NHL HOCKEY");
+  EXPECT_EQ(page(), BASEBALL + "*A-B (T1)\nplay one\n*A\nTwo.\n");
+}
+
+TEST_F(PbpTest, PageThatCannotBeWritten) {
+  std::filesystem::create_directory("B_PBP.OUT");  // a directory opens as no file
+  sports::putpbp("x", "BASEBALL");
+  EXPECT_NE(slurp("ERRORS.LOG").find(" - Could not open PPFILE!\r\n"), std::string::npos);
+}
+
+TEST_F(PbpTest, TraceRecord) {
+  sports::printflat("LABEL", "ab\r\n\x7f\xff~");
+  sports::printflat("", "");
+  EXPECT_EQ(slurp("Flat.log"), "\r\r\nFLAT LABEL >ab[0d][0a][7f][ff]~<\r\r\n\r\r\nFLAT  ><\r\r\n");
+}
+
+TEST(FindAndSkip, ExactMatchOnly) {
+  const char* s = "a Quarter\r \r QUARTER\r \rplay";
+  EXPECT_STREQ(sports::findAndSkip(s, " QUARTER\r \r"), "play");
+  EXPECT_EQ(sports::findAndSkip(s, "quarter"), nullptr);
+  EXPECT_STREQ(sports::findAndSkip(s, ""), s);
+}
+
+}  // namespace
