@@ -2,9 +2,10 @@
 #
 # sports runs this after every beep, with the word REFRESH when the operator asked for a refresh.
 # It chains the batch-file tools as a site does (they must be on the PATH):
-#   - ARCHPICK picks the box page that changed longest ago and was not sent since, PAGEPACK frames
-#     it as a paging packet in outbox/ (three pages a beep; after the last page the round starts
-#     again at the first);
+#   - every box page whose text changed since the last beep is copied into sendq/ (sports rewrites
+#     all of them on every beep, and a rewrite alone makes a file due again); there ARCHPICK picks
+#     the first one in name order not sent since it changed, and PAGEPACK frames it as a paging
+#     packet in outbox/, three pages a beep; once all are sent the round starts again at the first;
 #   - TICKGATE 15: on the quarter hour ROWCYCLE puts the next line of ANNOUNCE.TXT into
 #     B_ANNC.OUT, and that page is packed too;
 #   - CLOCKHIT 13 and WEEKPICK 1 2 3 4 5: at 13:00 on weekdays the score board is packed too.
@@ -23,9 +24,20 @@ pack() {
     PAGEPACK "outbox/$n.$2" "outbox/$n.PKT" "$(printf '000102000%03d' $((seq % 1000)))" >> SEND.LOG
 }
 
+mkdir -p sendq
+for page in BOX*.OUT; do
+  [ -f "$page" ] || continue
+  cmp -s "$page" "sendq/$page" || cp "$page" "sendq/$page"
+done
+for page in sendq/BOX*.OUT; do
+  [ -f "$page" ] && ! [ -f "${page#sendq/}" ] && rm -f "$page"
+done
+
 i=0
 while [ "$i" -lt 3 ]; do
-  name=$(ARCHPICK 'BOX*.OUT' outbox/PICKED | tee -a SEND.LOG | tr -d '\r' | sed -n 's/^Matched //p')
+  # ARCHPICK works on names of the current directory.
+  name=$(cd sendq && ARCHPICK 'BOX*.OUT' ../outbox/PICKED | tee -a ../SEND.LOG | tr -d '\r' |
+    sed -n 's/^Matched //p')
   [ -n "$name" ] && [ -f outbox/PICKED ] || break
   pack outbox/PICKED "$name"
   rm -f outbox/PICKED
@@ -57,7 +69,8 @@ count 'B_NEWS.*' NEWS
 count 'B_WEATH.*' WEATH
 mode=
 [ "$1" = REFRESH ] && mode=" REFRESH"
-echo "$(date +%H:%M:%S)$mode" >> BEEP.LOG
+# BEEP.LOG: the time of each beep and the number of the last packet made by then.
+echo "$(date +%H:%M:%S)$mode $seq" >> BEEP.LOG
 printf 'BEEP.BAT%s: %s packets so far; pages%s\r\n' "$mode" "$seq" "${groups:- none}"
 
 # The operator's preview of every page as the pager shows it: PREVIEW.HTM beside the pages, for a
