@@ -80,4 +80,10 @@ void settestclock(int64_t secs, long nanos) {
 
 void cleartestclock() { testclock = false; }
 
+int64_t elapsedms() {
+  struct timespec ts;
+  if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return 0;
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 }  // namespace platform

@@ -45,6 +45,10 @@ int64_t mktm(std::tm& tm);
 // dayofweek(): today's day of the week, 0 Sunday to 6 Saturday.
 int dayofweek();
 
+// elapsedms(): milliseconds of the system's steady clock, which setting the time of day does not
+// move; for intervals only. The test clock does not steer it.
+int64_t elapsedms();
+
 // The test clock: while set, every function above reads it in place of the system clock. It is
 // the calendar time `secs` plus `nanos`, and stands still until set again.
 void settestclock(int64_t secs, long nanos = 0);

@@ -26,12 +26,13 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace platform {
 
 namespace {
 
-constexpr const char* kInterpreter = "c:\\command.com";
+constexpr const char* INTERPRETER = "c:\\command.com";
 
 // After a stop signal a running batch file has this long to end by itself; then its process group
 // gets SIGTERM, and SIGKILL when it is still there KILLWAITMS later.
@@ -42,17 +43,6 @@ constexpr int KILLWAITMS = 1000;
 constexpr int STOPCHECKMS = 100;
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// startswithnocase(s, prefix): true if s begins with prefix, ASCII case ignored.
-bool startswithnocase(const std::string& s, const std::string& prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (lower(s[i]) != lower(prefix[i])) return false;
-  }
-  return true;
-}
 
 std::string trim(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -241,10 +231,10 @@ int runline(const std::string& line) {
 
 int runcommand(const std::string& cmdline) {
   std::string s = trim(cmdline);
-  if (startswithnocase(s, kInterpreter)) {
-    std::string rest = trim(s.substr(std::string(kInterpreter).size()));
+  if (startswithnocase(s, INTERPRETER)) {
+    std::string rest = trim(s.substr(std::string(INTERPRETER).size()));
     if (rest.empty()) return runshell();
-    if (rest.size() >= 2 && rest[0] == '/' && lower(rest[1]) == 'c') return runline(rest.substr(2));
+    if (rest.size() >= 2 && rest[0] == '/' && asciilower(rest[1]) == 'c') return runline(rest.substr(2));
     return -1;  // no other use of the interpreter is known to the programs
   }
   return runline(s);

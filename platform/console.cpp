@@ -4,7 +4,7 @@
 // any other standard input (a pipe, a file, /dev/null), where each byte is one key. Whatever the
 // source, keys are decoded into a small queue first, so kbhit() says true only when getch() has a
 // key to give at once; a terminal's escape sequences are decoded with decodekey(), and a lone ESC
-// becomes key 27 when nothing follows it within kEscapeWaitMs. The raw mode keeps the terminal's
+// becomes key 27 when nothing follows it within ESCAPEWAITMS. The raw mode keeps the terminal's
 // output processing, so what the programs write looks as it did on the PC screen, and keeps the
 // interrupt key, so Ctrl-C stops the program as a stop signal does.
 #include "platform/console.h"
@@ -23,13 +23,15 @@
 #include <deque>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/keys.h"
+#include "platform/text.h"
 
 namespace platform {
 
 namespace {
 
-constexpr int kEscapeWaitMs = 50;
+constexpr int ESCAPEWAITMS = 50;
 
 // The keyboard.
 bool initialised = false;
@@ -52,10 +54,10 @@ bool catching = false;  // catchstopsignals has been called
 // The fatal signals after which the terminal is put back before the program dies: the faults,
 // and the others whose default action ends the program (SIGPIPE when the console's output is a
 // pipe whose reader has gone).
-constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGQUIT, SIGTRAP,
+constexpr int FATALSIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGQUIT, SIGTRAP,
                                  SIGSYS,  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
 // The stop signals, which end the program outright until catchstopsignals takes them.
-constexpr int kStopSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int STOPSIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 
 void restoreterminal() {
   if (rawmode) {
@@ -79,10 +81,16 @@ void enterraw() {
 
 // ontstp(sig): a stop from outside (SIGTSTP): the terminal goes back to its normal mode for the
 // shell, then the program stops as it would have without the handler. oncont(sig): on being
-// continued, whatever stopped it, a terminal that was raw is made raw again.
+// continued, whatever stopped it, a terminal that was raw is made raw again. After a stop from
+// outside, ontstp itself makes it raw, once its handler is back in place: a raw terminal then
+// means that a second stop is served like the first.
+volatile sig_atomic_t instop = 0;
+
 void ontstp(int) {
   int savederrno = errno;
-  if (rawmode) tcsetattr(0, TCSANOW, &saved);
+  instop = 1;
+  bool wasraw = rawmode;
+  if (wasraw) tcsetattr(0, TCSANOW, &saved);
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -94,12 +102,15 @@ void ontstp(int) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &sa, nullptr);
+  // The kernel drops the stop in an orphaned process group; raw again either way.
+  if (wasraw && rawmode) tcsetattr(0, TCSANOW, &rawsettings);
+  instop = 0;
   errno = savederrno;
 }
 
 void oncont(int) {
   int savederrno = errno;
-  if (rawmode) tcsetattr(0, TCSANOW, &rawsettings);
+  if (rawmode && !instop) tcsetattr(0, TCSANOW, &rawsettings);
   errno = savederrno;
 }
 
@@ -128,40 +139,20 @@ void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
 // Bytes handed to standard output so far, for consoleoutput().
 unsigned long long consolewritten = 0;
 
-void writeall(int fd, const char* p, size_t n) {
+// put(fd, p, n): console output, counted for consoleoutput() when it goes to standard output. A
+// console that cannot be written has nowhere to report it: the output is lost.
+void put(int fd, const char* p, size_t n) {
   if (fd == 1) consolewritten += n;
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return;  // nowhere to report a console that cannot be written
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
+  writeall(fd, p, n);
 }
 
 // decodepending(flush): moves the keys in `pending` to the queue. A partial sequence is left
 // for more bytes, unless flush is set: then a lone ESC is key 27 and any other part is dropped.
 void decodepending(bool flush) {
-  size_t at = 0;
-  while (at < pending.size()) {
-    KeyDecode k = decodekey(pending.data() + at, pending.size() - at);
-    if (k.kind == KeyDecode::More) {
-      if (!flush) break;
-      if (pending.size() - at == 1) keys.push_back(27);
-      at = pending.size();
-      break;
-    }
-    if (k.kind == KeyDecode::Plain) {
-      keys.push_back(k.value);
-    } else if (k.kind == KeyDecode::Scan) {
-      keys.push_back(0);
-      keys.push_back(k.value);
-    }
-    at += k.used;
-  }
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+  std::vector<int> got;
+  size_t used = decodekeys(pending.data(), pending.size(), flush, got);
+  keys.insert(keys.end(), got.begin(), got.end());
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 // readinput(waitms): waits up to waitms (-1: without limit) for standard input and takes what
@@ -176,7 +167,7 @@ size_t readinput(int waitms) {
     // such race, and the busy turns of the intake are spared the two mask changes.
     sigset_t block, old;
     sigemptyset(&block);
-    for (int sig : kStopSignals) sigaddset(&block, sig);
+    for (int sig : STOPSIGNALS) sigaddset(&block, sig);
     sigprocmask(SIG_BLOCK, &block, &old);
     if (stopflag) {
       sigprocmask(SIG_SETMASK, &old, nullptr);
@@ -212,7 +203,7 @@ void fill(int waitms) {
   decodepending(false);
   // The rest of a sequence follows at once; if it does not, the ESC was the ESC key.
   while (!pending.empty() && !inputended) {
-    bool came = readinput(kEscapeWaitMs) > 0;
+    bool came = readinput(ESCAPEWAITMS) > 0;
     decodepending(!came);
   }
   if (inputended) decodepending(true);
@@ -226,8 +217,8 @@ void consoleinit() {
   terminal = isatty(0) && tcgetattr(0, &saved) == 0;
   if (!terminal) return;
   std::atexit(restoreterminal);
-  for (int sig : kFatalSignals) install(sig, onfatal, SA_RESETHAND, true);
-  for (int sig : kStopSignals) install(sig, onfatal, SA_RESETHAND, true);
+  for (int sig : FATALSIGNALS) install(sig, onfatal, SA_RESETHAND, true);
+  for (int sig : STOPSIGNALS) install(sig, onfatal, SA_RESETHAND, true);
   install(SIGTSTP, ontstp, SA_RESTART, true);
   install(SIGCONT, oncont, SA_RESTART, true);
   enterraw();
@@ -265,36 +256,43 @@ int getch() {
   return k;
 }
 
-void cputs(const char* s) { writeall(1, s, std::strlen(s)); }
+void cputs(const char* s) { put(1, s, std::strlen(s)); }
 
 bool outputisterminal() { return isatty(1) != 0; }
 
 unsigned long long consoleoutput() { return consolewritten; }
 
-void cputs(const std::string& s) { writeall(1, s.data(), s.size()); }
+void cputs(const std::string& s) { put(1, s.data(), s.size()); }
 
 void cprintf(const char* fmt, ...) {
-  char small[512];
   va_list ap;
   va_start(ap, fmt);
-  int len = std::vsnprintf(small, sizeof small, fmt, ap);
+  std::string text = vformat(fmt, ap);
   va_end(ap);
-  if (len < 0) return;
-  if (static_cast<size_t>(len) < sizeof small) {
-    writeall(1, small, static_cast<size_t>(len));
-    return;
-  }
-  std::vector<char> big(static_cast<size_t>(len) + 1);
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  writeall(1, big.data(), static_cast<size_t>(len));
+  cputs(text);
 }
 
-void eputs(const std::string& s) { writeall(2, s.data(), s.size()); }
+void eputs(const std::string& s) { put(2, s.data(), s.size()); }
+
+std::string escapename(const std::string& s) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c <= 0x7E) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    }
+  }
+  return out;
+}
 
 void tone(int, int ms) {
-  writeall(1, "\a", 1);
+  put(1, "\a", 1);
   sleepms(ms);
 }
 
@@ -335,7 +333,7 @@ std::string testkeysleft() { return testing ? testbuf.substr(testpos) : std::str
 
 void catchstopsignals() {
   // No SA_RESTART: a wait for a key or a pause must wake up and let the program see the flag.
-  for (int sig : kStopSignals) install(sig, onstop, 0, false);
+  for (int sig : STOPSIGNALS) install(sig, onstop, 0, false);
   // A console whose reader has gone (a pipe to a pager or a log that ended) must not kill the
   // program and lose the table: its output is lost and the run goes on.
   install(SIGPIPE, SIG_IGN, 0, false);

@@ -22,16 +22,23 @@ namespace platform {
 
 namespace {
 
-constexpr uint32_t kEntryNews = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
-constexpr uint32_t kSelfNews = IN_DELETE_SELF | IN_MOVE_SELF;
-constexpr uint32_t kLostSelf = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+constexpr uint32_t ENTRYNEWS = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
+constexpr uint32_t SELFNEWS = IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t LOSTSELF = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
 
 // searchable(dir, name): true if a DirSearch would return the entry now: a regular file, symbolic
 // links followed. The caller has checked the name.
 bool searchable(const std::string& dir, const std::string& name) {
-  std::string path = dir == "/" ? "/" + name : dir + "/" + name;
+  std::string path = joinpath(dir, name);
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// islink(dir, name): true if the entry is a symbolic link, whatever it points to.
+bool islink(const std::string& dir, const std::string& name) {
+  std::string path = joinpath(dir, name);
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ DirWatch::~DirWatch() {
 
 bool DirWatch::arm() {
   if (fd_ < 0) return false;
-  wd_ = inotify_add_watch(fd_, dir_.c_str(), kEntryNews | kSelfNews | IN_ONLYDIR);
+  wd_ = inotify_add_watch(fd_, dir_.c_str(), ENTRYNEWS | SELFNEWS | IN_ONLYDIR);
   return wd_ >= 0;
 }
 
@@ -81,11 +88,11 @@ bool DirWatch::poll(std::vector<DirChange>& changes) {
         continue;
       }
       if (ev.wd != wd_) continue;  // left over from a watch since given up
-      if (ev.mask & kLostSelf) {
+      if (ev.mask & LOSTSELF) {
         lostself = true;
         continue;
       }
-      if (ev.len == 0 || !(ev.mask & kEntryNews)) continue;
+      if (ev.len == 0 || !(ev.mask & ENTRYNEWS)) continue;
       std::string name(rawname, strnlen(rawname, ev.len));
       if (name.empty() || name[0] == '.' || !wildmatch(mask_, name)) continue;
       bool came = (ev.mask & (IN_CREATE | IN_MOVED_TO)) && !(ev.mask & IN_ISDIR);
@@ -109,7 +116,8 @@ bool DirWatch::poll(std::vector<DirChange>& changes) {
 
   for (auto& [name, came] : news) {
     bool found = came && searchable(dir_, name);
-    changes.push_back(DirChange{std::move(name), found});
+    bool link = came && !found && islink(dir_, name);
+    changes.push_back(DirChange{std::move(name), found, link});
   }
   return true;
 }

@@ -18,6 +18,7 @@ namespace platform {
 struct DirChange {
   std::string name;
   bool found = false;  // a DirSearch with the watch's mask would return the entry now
+  bool link = false;   // not found, but a symbolic link: its target may become a file later
 };
 
 // A watch on one directory for the entries a DirSearch with the same mask returns: regular files

@@ -10,31 +10,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/text.h"
 
 namespace platform {
 
 namespace {
 
 // The extended attribute that holds the delivered mark.
-constexpr const char* kArchiveAttr = "user.archive.delivered";
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameignoringcase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size(); ++i) {
-    if (b[i] == '\0' || lower(a[i]) != lower(b[i])) return false;
-  }
-  return b[i] == '\0';
-}
+constexpr const char* ARCHIVEATTR = "user.archive.delivered";
 
 // globmatch(mask, name): the plain wildcard match, "*" any run of characters, "?" exactly one.
 // Linear backtracking on the last "*", so no mask can make it slow.
@@ -45,7 +39,7 @@ bool globmatch(const char* m, size_t mn, const char* s, size_t sn) {
     if (mi < mn && m[mi] == '*') {
       star = mi++;
       starsi = si;
-    } else if (mi < mn && (m[mi] == '?' || lower(m[mi]) == lower(s[si]))) {
+    } else if (mi < mn && (m[mi] == '?' || asciilower(m[mi]) == asciilower(s[si]))) {
       ++mi;
       ++si;
     } else if (star != std::string::npos) {
@@ -57,12 +51,6 @@ bool globmatch(const char* m, size_t mn, const char* s, size_t sn) {
   }
   while (mi < mn && m[mi] == '*') ++mi;
   return mi == mn;
-}
-
-// joinpath(dir, name): dir/name, without doubling the root's slash.
-std::string joinpath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir == "/") return "/" + name;
-  return dir + "/" + name;
 }
 
 // mtimens(st): the modification time in nanoseconds.
@@ -79,7 +67,7 @@ std::string markfor(const struct stat& st) {
 // size. A file whose attribute cannot be read counts as not yet delivered.
 bool archiveset(const std::string& path, const struct stat& st) {
   char buf[64];
-  ssize_t n = getxattr(path.c_str(), kArchiveAttr, buf, sizeof buf);
+  ssize_t n = getxattr(path.c_str(), ARCHIVEATTR, buf, sizeof buf);
   if (n <= 0) return true;
   return std::string(buf, static_cast<size_t>(n)) != markfor(st);
 }
@@ -110,8 +98,15 @@ bool withwriteaccess(const std::string& path, const struct stat& st, Op op) {
   return rc == 0;
 }
 
-// writeall(fd, p, n): writes every byte, retrying after interruptions. False on error.
-bool writeall(int fd, const char* p, size_t n) {
+}  // namespace
+
+std::string joinpath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+bool writeall(int fd, const void* buf, size_t n) {
+  const char* p = static_cast<const char*>(buf);
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
     if (w < 0) {
@@ -123,8 +118,6 @@ bool writeall(int fd, const char* p, size_t n) {
   }
   return true;
 }
-
-}  // namespace
 
 bool wildmatch(const std::string& mask, const std::string& name) {
   if (globmatch(mask.data(), mask.size(), name.data(), name.size())) return true;
@@ -167,7 +160,13 @@ bool DirSearch::next(FindEntry& out) {
     std::string n(name);
     if (!wildmatch(mask_, n)) continue;
     struct stat st;
-    if (fstatat(dirfd(d), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (fstatat(dirfd(d), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+      bool link = type == DT_LNK || (type == DT_UNKNOWN &&
+                                     fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                     S_ISLNK(st.st_mode));
+      if (link) links_.push_back(std::move(n));
+      continue;
+    }
     std::string path = joinpath(dirname_, n);
     out.attrib = attribof(path, n, st);
     out.size = st.st_size;
@@ -203,7 +202,7 @@ std::string resolvename(const std::string& path) {
   if (!d) return path;
   std::string found;
   while (struct dirent* e = readdir(d)) {
-    if (sameignoringcase(name, e->d_name)) {
+    if (equalnocase(name, e->d_name)) {
       found = e->d_name;
       break;
     }
@@ -223,35 +222,64 @@ bool fileattrib(const std::string& path, unsigned& attrib) {
   return true;
 }
 
-bool setarchive(const std::string& path, bool on) {
+bool setarchive(const std::string& path, bool on, bool* nomarks) {
+  if (nomarks) *nomarks = false;
   std::string p = resolvename(path);
   struct stat st;
   if (stat(p.c_str(), &st) != 0) return false;
-  if (on) {
-    return withwriteaccess(p, st, [&] {
-      int rc = removexattr(p.c_str(), kArchiveAttr);
-      if (rc != 0 && errno == ENODATA) rc = 0;  // no mark: the bit is set already
-      return rc;
-    });
-  }
   std::string mark = markfor(st);
-  return withwriteaccess(p, st,
-                         [&] { return setxattr(p.c_str(), kArchiveAttr, mark.data(), mark.size(), 0); });
+  bool ok = withwriteaccess(p, st, [&] {
+    if (!on) return setxattr(p.c_str(), ARCHIVEATTR, mark.data(), mark.size(), 0);
+    int rc = removexattr(p.c_str(), ARCHIVEATTR);
+    if (rc != 0 && errno == ENODATA) rc = 0;  // no mark: the bit is set already
+    return rc;
+  });
+  if (!ok && nomarks) *nomarks = errno == ENOTSUP || errno == EOPNOTSUPP;
+  return ok;
 }
 
 bool removefile(const std::string& path) { return unlink(resolvename(path).c_str()) == 0; }
 
 bool makedir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
+bool fileexists(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return true;
+  std::string p = resolvename(path);
+  return p != path && stat(p.c_str(), &st) == 0;
+}
+
 bool isdirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isfile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool samefile(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   return stat(resolvename(a).c_str(), &sa) == 0 && stat(resolvename(b).c_str(), &sb) == 0 &&
          sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool samepath(const std::string& a, const std::string& b) {
+  if (samefile(a, b)) return true;
+  std::string ra = resolvename(a), rb = resolvename(b);
+  struct stat st;
+  if (lstat(ra.c_str(), &st) == 0 || lstat(rb.c_str(), &st) == 0) return false;
+  std::string da, na, db, nb;
+  splitpath(ra, da, na);
+  splitpath(rb, db, nb);
+  if (na != nb) return false;
+  char* ca = realpath(da.c_str(), nullptr);
+  char* cb = realpath(db.c_str(), nullptr);
+  bool same = ca && cb && std::strcmp(ca, cb) == 0;
+  std::free(ca);
+  std::free(cb);
+  return same;
 }
 
 bool replacefile(const std::string& path, const void* data, size_t n) {
@@ -306,7 +334,7 @@ int removeleftovers(const std::string& path) {
   std::vector<std::string> doomed;
   while (struct dirent* e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() != len || !sameignoringcase(prefix, n.substr(0, prefix.size()).c_str())) continue;
+    if (n.size() != len || !startswithnocase(n, prefix)) continue;
     struct stat st;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
       doomed.push_back(joinpath(dir, n));
@@ -380,6 +408,20 @@ bool File::open(const std::string& path, Mode mode, bool text) {
   return true;
 }
 
+bool File::beingwritten() const {
+  if (!fp_) return false;
+  int fd = fileno(fp_);
+  // A writer that opens the file while the lease is held breaks it, and the kernel signals the
+  // holder: SIGIO by default, which would end the program. SIGURG is ignored unless handled, and
+  // nothing here handles it. The lease is given back at once, so the writer is not held up.
+  if (fcntl(fd, F_SETSIG, SIGURG) != 0) return false;
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    fcntl(fd, F_SETLEASE, F_UNLCK);
+    return false;
+  }
+  return errno == EAGAIN;
+}
+
 bool File::failed() const { return fp_ && (failed_ || std::ferror(fp_)); }
 
 int File::getc() {
@@ -443,21 +485,16 @@ bool File::write(const void* buf, size_t n) {
 }
 
 bool File::printf(const char* fmt, ...) {
-  char small[512];
   va_list ap;
   va_start(ap, fmt);
-  int len = std::vsnprintf(small, sizeof small, fmt, ap);
+  bool ok = true;
+  std::string text = vformat(fmt, ap, &ok);
   va_end(ap);
-  if (len < 0) {
+  if (!ok) {
     failed_ = true;
     return false;
   }
-  if (static_cast<size_t>(len) < sizeof small) return write(small, static_cast<size_t>(len));
-  std::vector<char> big(static_cast<size_t>(len) + 1);
-  va_start(ap, fmt);
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  va_end(ap);
-  return write(big.data(), static_cast<size_t>(len));
+  return write(text.data(), text.size());
 }
 
 bool File::close() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -47,12 +48,26 @@ class DirSearch {
   // Fills `out` with the next matching entry and returns true; false when there are no more.
   bool next(FindEntry& out);
 
+  // links(): the names of the mask passed over so far because they are symbolic links to no
+  // regular file (dangling, or to a directory or FIFO). Their targets can become files without
+  // any change to this directory, so a caller that keeps a list may want to look at them again.
+  const std::vector<std::string>& links() const { return links_; }
+
  private:
   void open(const std::string& dir, const std::string& mask);
   void* dir_ = nullptr;  // DIR*
   std::string dirname_;
   std::string mask_;
+  std::vector<std::string> links_;
 };
+
+// joinpath(dir, name): the path of name in dir: dir + "/" + name, and "/" + name for the root
+// ("" or "/"). Cannot fail.
+std::string joinpath(const std::string& dir, const std::string& name);
+
+// writeall(fd, buf, n): writes all n bytes to a file descriptor, carrying on after interruptions
+// and short writes. Returns false when a write fails (errno tells why).
+bool writeall(int fd, const void* buf, size_t n);
 
 // splitpath(path, dir, name): the directory part ("." when there is none, "/" for the root) and
 // the last name of a path.
@@ -72,9 +87,10 @@ bool fileattrib(const std::string& path, unsigned& attrib);
 // mark, the file's modification time in nanoseconds and its size, into the extended attribute
 // `user.archive.delivered`; setting removes the mark. A file is "archive set" unless its mark
 // matches its current modification time and size, so writing a file sets the bit by itself.
-// Returns true on success; false when the file is missing or the file system refuses user
-// extended attributes (errno tells which).
-bool setarchive(const std::string& path, bool on);
+// Returns true on success; false when the file is missing or the mark may not be written (errno
+// tells why). nomarks, when given, is set to whether the failure is that the file's file system
+// holds no marks at all (it refuses user extended attributes).
+bool setarchive(const std::string& path, bool on, bool* nomarks = nullptr);
 
 // removefile(path): deletes a file, its name resolved without regard to case. True on success.
 bool removefile(const std::string& path);
@@ -82,12 +98,24 @@ bool removefile(const std::string& path);
 // makedir(path): makes a directory. True on success; false if it exists already or cannot be made.
 bool makedir(const std::string& path);
 
+// fileexists(path): true if path, its name resolved without regard to case, names an existing
+// file or directory (a symbolic link counts by what it points to). One stat in the usual case.
+bool fileexists(const std::string& path);
+
 // isdirectory(path): true if path names a directory.
 bool isdirectory(const std::string& path);
+
+// isfile(path): true if path names a regular file, symbolic links followed: what a directory
+// search would return.
+bool isfile(const std::string& path);
 
 // samefile(a, b): true if both paths, their names resolved without regard to case, name one and
 // the same existing file (hard links included); false otherwise or when either is missing.
 bool samefile(const std::string& a, const std::string& b);
+
+// samepath(a, b): true if writing one path would write the file the other names: the same
+// existing file (as samefile), or, when neither exists yet, the same name in the same directory.
+bool samepath(const std::string& a, const std::string& b);
 
 // replacefile(path, data, n): writes n bytes to a temporary file in the same directory, flushes it
 // to disk and renames it over `path`, so the old contents stay whole until the new are complete.
@@ -134,6 +162,12 @@ class File {
   bool puts(const std::string& s) { return write(s.data(), s.size()); }
   // printf-style output of the system's formats; returns false on error.
   bool printf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+  // beingwritten(): true when a file opened for Read is open for writing elsewhere at this moment
+  // (a receiver still writing it), as far as the kernel can tell: it refuses a read lease then.
+  // False when it is not, and where the lease cannot be had for other reasons (another user's
+  // file, a file system without leases): the file is then taken for whole.
+  bool beingwritten() const;
 
   // failed(): true when a read or a write on the open file has failed since it was opened. A read
   // error ends read, getc and gets just as the end of the file does; this tells the two apart.

@@ -3,7 +3,7 @@
 // A control sequence is ESC [, parameter bytes (0x30 to 0x3F), intermediate bytes (0x20 to 0x2F)
 // and one final byte (0x40 to 0x7E); ESC O is followed by exactly one byte. The Linux console's
 // F1 to F5 (ESC [ [ A to E) are the one form outside that grammar. Sequences that never end are
-// cut off after kMaxSequence bytes and dropped, so a noisy line cannot stall the keyboard.
+// cut off after MAXSEQUENCE bytes and dropped, so a noisy line cannot stall the keyboard.
 #include "platform/keys.h"
 
 namespace platform {
@@ -13,7 +13,7 @@ namespace {
 constexpr unsigned char ESC = 27;
 constexpr unsigned char DEL = 127;       // what a terminal's Backspace key sends
 constexpr unsigned char BACKSPACE = 8;   // what the PC's Backspace key gave
-constexpr size_t kMaxSequence = 16;
+constexpr size_t MAXSEQUENCE = 16;
 
 KeyDecode scan(int code, size_t used) { return {KeyDecode::Scan, code, used}; }
 KeyDecode drop(size_t used) { return {KeyDecode::Drop, 0, used}; }
@@ -58,7 +58,7 @@ KeyDecode csi(const unsigned char* p, size_t n) {
   size_t i = 2;
   int number = 0;
   bool plain = true;  // only digits so far: no modifiers, no private markers
-  for (; i < n && i < kMaxSequence; ++i) {
+  for (; i < n && i < MAXSEQUENCE; ++i) {
     unsigned char c = p[i];
     if (c >= 0x40 && c <= 0x7E) break;
     if (c < 0x20 || c > 0x3F) return drop(i);  // not part of a sequence: cut it off here
@@ -68,7 +68,7 @@ KeyDecode csi(const unsigned char* p, size_t n) {
       plain = false;
     }
   }
-  if (i >= kMaxSequence) return drop(i);
+  if (i >= MAXSEQUENCE) return drop(i);
   if (i >= n) return more();
   size_t used = i + 1;
   unsigned char final = p[i];
@@ -102,6 +102,26 @@ KeyDecode decodekey(const unsigned char* p, size_t n) {
     return code ? scan(code, 3) : drop(3);
   }
   return {KeyDecode::Plain, ESC, 1};
+}
+
+size_t decodekeys(const unsigned char* p, size_t n, bool flush, std::vector<int>& keys) {
+  size_t at = 0;
+  while (at < n) {
+    KeyDecode k = decodekey(p + at, n - at);
+    if (k.kind == KeyDecode::More) {
+      if (!flush) break;
+      if (n - at == 1) keys.push_back(ESC);
+      return n;
+    }
+    if (k.kind == KeyDecode::Plain) {
+      keys.push_back(k.value);
+    } else if (k.kind == KeyDecode::Scan) {
+      keys.push_back(0);
+      keys.push_back(k.value);
+    }
+    at += k.used;
+  }
+  return at;
 }
 
 }  // namespace platform

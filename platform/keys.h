@@ -2,11 +2,13 @@
 //
 // A terminal sends function and cursor keys as escape sequences; the programs expect what the PC
 // keyboard gave, 0 and a scan code. decodekey() reads one key from the front of the bytes the
-// terminal has sent so far. It is a pure function, so the console can feed it from its buffer and
-// the tests from a table. Used by the console only.
+// terminal has sent so far; decodekeys() decodes all the keys of a run of bytes with it, the loop
+// the console runs over what the terminal sent. Both are pure functions, so the console feeds
+// them from its buffer and the tests and the fuzz target from theirs. Used by the console only.
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace platform {
 
@@ -41,5 +43,12 @@ struct KeyDecode {
 // of any other kind is dropped whole. ESC followed by anything else is the ESC key by itself.
 // The Backspace key, which a terminal sends as DEL (127), is the PC's Backspace (8). Cannot fail.
 KeyDecode decodekey(const unsigned char* p, size_t n);
+
+// decodekeys(p, n, flush, keys): decodes the keys at the front of the n bytes at p and appends
+// them to keys, a function or cursor key as 0 and its scan code. Stops before a sequence that is
+// not finished yet and returns the number of bytes used, so the caller keeps the rest until more
+// bytes come. With flush (no more came in time) an unfinished sequence ends: a lone ESC is the ESC
+// key, anything longer is dropped, and every byte is used. Cannot fail.
+size_t decodekeys(const unsigned char* p, size_t n, bool flush, std::vector<int>& keys);
 
 }  // namespace platform

@@ -6,6 +6,10 @@
 // the clock with the new day at 06:00, the pruning at 15:00 and the beep windows, and lets the feed
 // intake take at most one story file. This is the one file that knows every subsystem: it owns the
 // order in which things happen, the subsystems own what happens.
+//
+// The console texts here (the banner, the help screen, the status line, every message) are what
+// sites, their operators and their log readers see: their spellings, their typos and their "\n\r"
+// and "\r\n" line ends are kept exactly as they are. Do not "fix" them.
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -16,8 +20,8 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/notify.h"
+#include "platform/files.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
@@ -53,8 +57,8 @@ struct Loop {
   int forcebeep = 0;  // the operator asked for a beep
   int beepflag = 0;   // a beep cycle has run in the current beep window
   int done = 0;       // Q was pressed; the loop ends after this turn
-  int dumpmode = 0;   // view mode: no status line while 1
-  int16_t game = 0;   // browse index
+  int dumpmode = 0;   // view mode (not a dump): no status line while 1
+  int16_t game = 0;   // browse index (not a game record): the game the browse keys stand on
   sports::game currentgame{};  // copy of the browsed game for the group keys
   // The new-day command line; room for any 16-bit year, though a real one has four digits.
   char newdaycommand[32] = "NEWDAY.BAT YYYYMMDD";
@@ -70,7 +74,7 @@ struct Loop {
 
 Loop loop;
 
-// quittime(t): 1 if the clock is at or after 06:00:00.00.
+// quittime(t): 1 if the clock is at or after 06:00:00.00. (Not the time to quit: the new day.)
 int quittime(const time& t) { return timecmp(t, quit_time) >= 0; }
 
 // prunetime(t): 1 if the clock is at or after 15:00:00.00.
@@ -113,7 +117,8 @@ bool parseinterval(const char* s, int16_t& out) {
   return true;
 }
 
-// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h".
+// helpword(arg): true for the ways of asking for help that Linux users type: "--help", "-?", "-h"
+// and "-H".
 bool helpword(const char* arg) {
   return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-?") == 0 ||
          std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0;
@@ -263,6 +268,65 @@ void beepcycle() {
   debugdump("debug.dat");
 }
 
+// browse(key): the browse keys "+", "-", "*" and "/": the next or previous game, or the first game
+// past the group (day and sport) of the browsed one in either direction, then the game shown.
+// With no games they say so, "+" with a line end and the others without, as the key table has it.
+void browse(int key) {
+  if (gamecount == 0) {
+    platform::cputs(key == '+' ? "no games\r\n" : "no games");
+    return;
+  }
+  switch (key) {
+    case '+':
+      if (loop.game < gamecount - 1) ++loop.game;
+      break;
+    case '-':
+      if (loop.game > 0) --loop.game;
+      break;
+    case '*':
+      loop.currentgame = games[loop.game];
+      while (loop.game < gamecount - 1 && samegroup(games[loop.game], loop.currentgame)) ++loop.game;
+      break;
+    case '/':
+      loop.currentgame = games[loop.game];
+      while (loop.game > 0 && samegroup(games[loop.game], loop.currentgame)) --loop.game;
+      break;
+    default:
+      return;
+  }
+  showbrowsed();
+}
+
+// showstate(): the "?" key: today's date and the two daily flags.
+void showstate() {
+  platform::cprintf("\n\rToday: %u/%u/%u \n\r", static_cast<unsigned>(today.da_mon),
+                    static_cast<unsigned>(today.da_day), static_cast<unsigned>(today.da_year));
+  platform::cprintf("Pruned: %u\n\r", static_cast<unsigned>(loop.pruned));
+  platform::cprintf("Newday: %u\n\r", static_cast<unsigned>(loop.newday));
+}
+
+// togglerefresh(): the "R" key: the next beep refreshes, or no longer does.
+void togglerefresh() {
+  if (loop.refresh) {
+    loop.refresh = 0;
+    platform::cputs("\n\rRefresh CXLD\n\r");
+  } else {
+    loop.refresh = 1;
+    platform::cputs("\n\rNext beep will refresh\n\r");
+  }
+}
+
+// toggleview(): the "V" key: view mode, without the status line, on or off.
+void toggleview() {
+  if (loop.dumpmode == 1) {
+    platform::cputs("\n\rView Mode off...\n\r");
+    loop.dumpmode = 0;
+  } else {
+    platform::cputs("\n\rViewing incoming data. Press 'V' to turn off...\n\r\n\r");
+    loop.dumpmode = 1;
+  }
+}
+
 // servekey(key): one console key by the key table.
 void servekey(int key) {
   // The table may have shrunk under the browse index (pruning, deletion, a sport kill): the keys
@@ -270,45 +334,11 @@ void servekey(int key) {
   if (loop.game >= gamecount) loop.game = gamecount > 0 ? gamecount - 1 : 0;
 
   switch (key) {
-    case '+':
-      if (gamecount == 0) {
-        platform::cputs("no games\r\n");
-        break;
-      }
-      if (loop.game < gamecount - 1) ++loop.game;
-      showbrowsed();
-      break;
-    case '-':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      if (loop.game > 0) --loop.game;
-      showbrowsed();
-      break;
-    case '*':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      loop.currentgame = games[loop.game];
-      while (loop.game < gamecount - 1 && samegroup(games[loop.game], loop.currentgame)) ++loop.game;
-      showbrowsed();
-      break;
-    case '/':
-      if (gamecount == 0) {
-        platform::cputs("no games");
-        break;
-      }
-      loop.currentgame = games[loop.game];
-      while (loop.game > 0 && samegroup(games[loop.game], loop.currentgame)) --loop.game;
-      showbrowsed();
+    case '+': case '-': case '*': case '/':
+      browse(key);
       break;
     case '?':
-      platform::cprintf("\n\rToday: %u/%u/%u \n\r", static_cast<unsigned>(today.da_mon),
-                        static_cast<unsigned>(today.da_day), static_cast<unsigned>(today.da_year));
-      platform::cprintf("Pruned: %u\n\r", static_cast<unsigned>(loop.pruned));
-      platform::cprintf("Newday: %u\n\r", static_cast<unsigned>(loop.newday));
+      showstate();
       break;
     case 'A':
       addgame();
@@ -332,13 +362,7 @@ void servekey(int key) {
       loop.done = 1;
       break;
     case 'R':
-      if (loop.refresh) {
-        loop.refresh = 0;
-        platform::cputs("\n\rRefresh CXLD\n\r");
-      } else {
-        loop.refresh = 1;
-        platform::cputs("\n\rNext beep will refresh\n\r");
-      }
+      togglerefresh();
       break;
     case 'S':
       debugdump("DEBUG.SHL");
@@ -346,13 +370,7 @@ void servekey(int key) {
       platform::runcommand("c:\\command.com");
       break;
     case 'V':
-      if (loop.dumpmode == 1) {
-        platform::cputs("\n\rView Mode off...\n\r");
-        loop.dumpmode = 0;
-      } else {
-        platform::cputs("\n\rViewing incoming data. Press 'V' to turn off...\n\r\n\r");
-        loop.dumpmode = 1;
-      }
+      toggleview();
       break;
     case 'W':
       platform::cputs("Reading Wizrdfile.\r\n");
@@ -442,8 +460,7 @@ int main(int argc, char** argv) {
   platform::cputs("creating PROCESSED directory...\n\r");
   createProcessedDir(loop.tsnpath);
 
-  games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
-  if (!games) {
+  if (!allocgames()) {
     platform::cputs("Not enough memory for GAMES.\n\r");
     return 1;
   }
@@ -456,7 +473,7 @@ int main(int argc, char** argv) {
   sortgames();
 
   platform::cputs("Reading team data\n\r");
-  readteams("TEAMS.DAT");
+  if (!readteams("TEAMS.DAT")) return 1;
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
   inbuffer = static_cast<char*>(std::calloc(INBUFFERSIZE, 1));
@@ -475,9 +492,7 @@ int main(int argc, char** argv) {
   std::free(inbuffer);
   inbuffer = nullptr;
   bool dumped = debugdump("debug.dat");
-  std::free(games);
-  games = nullptr;
-  gamecount = 0;
+  freegames();
   platform::cputs("\n\rGoodbye.\n\r");
   if (missederror != 0) {
     platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);

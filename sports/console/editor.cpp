@@ -5,9 +5,11 @@
 // place through the table's own insert, sort and remove functions, so the table stays in game
 // order. A key of -1 (no more keys) ends any prompt the way ESC does, so a console fed from a pipe
 // never waits on keys that cannot come.
+//
+// The prompts, the field labels and the game screen are what the operator has always seen: they
+// are kept exactly, spellings and line ends included.
 #include "sports/console/editor.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "sports/core/table.h"
 #include "sports/core/teams.h"
 #include "sports/odds/slots.h"
@@ -33,7 +36,7 @@ const char* const fields[FIELDCOUNT] = {
 
 namespace {
 
-constexpr int KEY_END = -1;  // getch(): no key can come any more
+constexpr int NOMOREKEYS = -1;  // getch(): no key can come any more
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
@@ -53,22 +56,10 @@ void whentext(char (&out)[12], int32_t when) {
                 static_cast<unsigned>(tm.tm_sec) % 100u);
 }
 
-// u16(v): a field as the screen's "%u" shows it: the field's value, widened with its sign like
-// any argument, then its low 16 bits taken without sign. A month of -1 shows as 65535.
-unsigned u16(int16_t v) { return static_cast<uint16_t>(v); }
-
 // number(s): s read as a decimal number: leading white space, an optional sign, then digits up to
 // the first other character; 0 when there are no digits. Digits past 64 bits wrap around, so the
 // low bits are always those of the number typed. Cannot fail.
-int64_t number(const char* s) {
-  while (std::isspace(static_cast<unsigned char>(*s))) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = (*s++ == '-');
-  uint64_t v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) v = v * 10 + static_cast<uint64_t>(*s - '0');
-  if (negative) v = 0 - v;
-  return static_cast<int64_t>(v);
-}
+int64_t number(const char* s) { return static_cast<int64_t>(platform::readdecimal(s)); }
 
 // settext(field, width, s): copies at most width characters of s into a fixed-width field and
 // fills the rest of it with NULs; a full field has no terminator. Cannot fail.
@@ -83,6 +74,14 @@ void setline(line* l, const char* value) {
   settext(l->value, sizeof l->value, value);
   l->flag = LINECHANGED;
   l->when = platform::now();
+}
+
+// setopenline(open, first, value): one side of the opening line set by hand: open takes the
+// value, and the same side of slot 0, first, is the line marked as changed now.
+void setopenline(line* open, line* first, const char* value) {
+  settext(open->value, sizeof open->value, value);
+  first->flag = LINECHANGED;
+  first->when = platform::now();
 }
 
 // printline(l): one side of a line row: its value and the time text of its change.
@@ -159,16 +158,11 @@ game* applyfield(game* f, int field, const char* value) {
     case 23: f->visitteam = findteam(value); break;
     case 24: f->hometeam = findteam(value); break;
     case 25:
-      // The opening line takes the value; slot 0's line is the one marked as changed.
-      settext(f->openline.visitline.value, sizeof f->openline.visitline.value, value);
-      f->lines[0].visitline.flag = LINECHANGED;
-      f->lines[0].visitline.when = platform::now();
+      setopenline(&f->openline.visitline, &f->lines[0].visitline, value);
       f->openvisitlineset = 1;
       break;
     case 26:
-      settext(f->openline.homeline.value, sizeof f->openline.homeline.value, value);
-      f->lines[0].homeline.flag = LINECHANGED;
-      f->lines[0].homeline.when = platform::now();
+      setopenline(&f->openline.homeline, &f->lines[0].homeline, value);
       f->openhomelineset = 1;
       break;
     case 27: f->suppress = n; break;
@@ -222,13 +216,13 @@ int readline(char* b, int len) {
   int n = 0;
   for (;;) {
     int key = platform::getch();
-    if (key == 0) key = platform::getch() == KEY_END ? KEY_END : 0;  // function key: ignored
+    if (key == 0) key = platform::getch() == NOMOREKEYS ? NOMOREKEYS : 0;  // function key: ignored
     if (key == KEY_ENTER) {
       platform::cputs("\n\r");
       b[n] = '\0';
       return 0;
     }
-    if (key == KEY_ESC || key == KEY_END) {
+    if (key == KEY_ESC || key == NOMOREKEYS) {
       for (int i = 0; i < n; ++i) platform::cputs("\b \b");
       return 1;
     }
@@ -327,17 +321,10 @@ void killsport() {
     return;
   }
   for (char* c = b; *c != '\0'; ++c)
-    *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    *c = platform::asciiupper(*c);
   int count = 0;
   if (std::strlen(b) == 2) {
-    for (int i = 0; i < gamecount;) {
-      if (std::memcmp(games[i].sport, b, sizeof games[i].sport) == 0) {
-        removegame(i);
-        ++count;
-      } else {
-        ++i;
-      }
-    }
+    count = removegames([&](const game& g) { return std::memcmp(g.sport, b, sizeof g.sport) == 0; });
   }
   platform::cprintf("Deleted %d games.\n\r", count);
 }

@@ -9,6 +9,7 @@
 #include "sports/core/game.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace sports {
@@ -27,15 +28,19 @@ const SportCode sportcodes[] = {
     {nullptr, "Other", 0},
 };
 
+namespace {
+
 // The sport rank: the order of the sports in the table. Every code not listed ranks last.
 struct SportRank {
   const char* code;
   int16_t rank;
 };
-static const SportRank sportranks[] = {
+const SportRank sportranks[] = {
     {"AB", 1}, {"AF", 2}, {"AC", 3}, {"AE", 4}, {"AA", 5}, {"AD", 6},
 };
-static constexpr int16_t LASTRANK = 6;
+constexpr int16_t LASTRANK = 6;
+
+}  // namespace
 
 game* games = nullptr;
 uint16_t gamecount = 0;
@@ -43,9 +48,11 @@ date today{};
 game* lines[MAXLINES];
 uint16_t linecount = 0;
 
+namespace {
+
 // difference(a, b): a - b as a 16-bit comparison result. The sign is always right: a difference
 // that does not fit is held at the nearest end of the range instead of wrapping.
-static int16_t difference(int a, int b) {
+int16_t difference(int a, int b) {
   int d = a - b;
   if (d > INT16_MAX) return INT16_MAX;
   if (d < INT16_MIN) return INT16_MIN;
@@ -54,9 +61,11 @@ static int16_t difference(int a, int b) {
 
 // samecode(code, x): 1 if the two characters of code equal the first two of x. Reading x stops
 // at a NUL, so a short text is safe and matches nothing.
-static bool samecode(const char* code, const char* x) {
+bool samecode(const char* code, const char* x) {
   return x != nullptr && std::strncmp(code, x, 2) == 0;
 }
+
+}  // namespace
 
 int16_t datecmp(const date& d1, const date& d2) {
   if (d1.da_year != d2.da_year) return difference(d1.da_year, d2.da_year);
@@ -117,6 +126,18 @@ game* gameinsert(const game* key) {
   return &games[pos];
 }
 
+bool allocgames() {
+  freegames();
+  games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
+  return games != nullptr;
+}
+
+void freegames() {
+  std::free(games);
+  games = nullptr;
+  gamecount = 0;
+}
+
 void sortgames() {
   if (games == nullptr) return;
   int count = std::min<int>(gamecount, MAXGAMES);
@@ -172,13 +193,17 @@ void blankgame(game* h) {
   h->cookie = COOKIE;
 }
 
+namespace {
+
 // sportcode(x): the row of the sport code table for the first two characters of x; the
 // terminator row when the code is not in the table.
-static const SportCode& sportcode(const char* x) {
+const SportCode& sportcode(const char* x) {
   const SportCode* row = sportcodes;
   while (row->code != nullptr && !samecode(row->code, x)) ++row;
   return *row;
 }
+
+}  // namespace
 
 int validSportCode(const char* x) { return sportcode(x).code != nullptr; }
 

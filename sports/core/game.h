@@ -112,11 +112,20 @@ extern const SportCode sportcodes[];
 // The game table: MAXGAMES records, zero-filled at start; records 0 to gamecount - 1 are in use.
 extern game* games;
 extern uint16_t gamecount;
+
+// allocgames(): makes the game table, MAXGAMES zero-filled records, none in use. Returns false
+// when the memory is missing. freegames(): gives it back; no game is in use afterwards.
+bool allocgames();
+void freegames();
 // The current day.
 extern date today;
 // The working list of one page series, and its count.
 extern game* lines[MAXLINES];
 extern uint16_t linecount;
+
+// u16(v): a field as the system's "%u" and "%x" have always shown it: the value, widened with its
+// sign like any argument, then its low 16 bits without sign, so -1 shows as 65535 (ffff).
+inline unsigned u16(int v) { return static_cast<uint16_t>(v); }
 
 // Comparisons: negative, 0 or positive as the first argument sorts before, with or after the
 // second.

@@ -12,9 +12,6 @@
 
 namespace sports {
 
-// u16(v): v as the 16-bit unsigned number that "%u" has always printed for it.
-static unsigned u16(int v) { return static_cast<uint16_t>(v); }
-
 const char* quarter(const game* g) {
   static char buf[10];
   if (g->status == 95) return "RD";
@@ -62,15 +59,19 @@ const char* status(const game* g) {
   }
 }
 
+namespace {
+
 // The in-play text of each sport on the score board.
 struct BoardSport {
   const char* code;
   const char* (*text)(const game*);
 };
-static const BoardSport boardsports[] = {
+const BoardSport boardsports[] = {
     {"AA", inning},  {"AB", quarter}, {"AC", quarter}, {"AD", period},  {"AE", half},
     {"AF", quarter}, {"AI", quarter}, {"BU", quarter}, {"AJ", quarter},
 };
+
+}  // namespace
 
 const char* boardstatus(const game* g) {
   switch (g->status) {

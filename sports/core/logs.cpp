@@ -3,6 +3,8 @@
 // Every entry opens its file, writes and closes it again, so the logs are complete on disk after
 // each call and the site may read or move them between calls. ERRORS.LOG and EVENTS.LOG are text
 // files (each line feed becomes CR LF on disk); the text logs of savelog are written byte for byte.
+//
+// The form of the log lines is what sites' log readers rely on: it is kept exactly.
 #include "sports/core/logs.h"
 
 #include <cstdarg>

@@ -2,10 +2,13 @@
 //
 // The game table is checked for damage before and after every story and at many points of the odds
 // reader; checkcookie repairs each bad field on the spot and says so on the console. The dump file
-// is the table's records written raw, 266 bytes each, with nothing around them: it is written at
-// the end of every run (and before pruning, beeps and the shell) and read back at the next start.
-// A dump is replaced atomically, so a failed write never costs the table that was on disk. The
-// date texts at the end are the small conversions the pages use.
+// is the table's records written raw, 266 bytes each, with nothing around them: it is written
+// after every beep cycle and at the end of every run (other dumps before pruning, beeps and the
+// shell) and read back at the next start. A dump is replaced atomically, so a failed write never
+// costs the table that was on disk. The date texts at the end are the small conversions the pages
+// use.
+//
+// The console messages of the table check are kept exactly as sites know them.
 #include "sports/core/table.h"
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
 
@@ -40,21 +44,10 @@ void badvalue(int index, int value, const char* label) {
   platform::cprintf("*BAD SEQ %d %d :%s*\r\n", index, value, label);
 }
 
-// hex16(v): v as the 16-bit unsigned number that "%x" has always printed for a date field, so a
-// damaged negative month, day or year shows as "ffff" and the like, four digits at most.
-unsigned hex16(int v) { return static_cast<uint16_t>(v); }
-
 // readnumber(s): the decimal number at s in the manner of atoi: leading white space, an optional
 // sign, then as many digits as there are; 0 when there are none. The value is kept modulo 2^32,
 // so a long run of digits cannot overflow and the low bits come out as the exact number's.
-uint32_t readnumber(const char* s) {
-  while (*s == ' ' || (*s >= '\t' && *s <= '\r')) ++s;
-  bool negative = false;
-  if (*s == '+' || *s == '-') negative = (*s++ == '-');
-  uint32_t n = 0;
-  while (*s >= '0' && *s <= '9') n = n * 10u + static_cast<uint32_t>(*s++ - '0');
-  return negative ? 0u - n : n;
-}
+uint32_t readnumber(const char* s) { return static_cast<uint32_t>(platform::readdecimal(s)); }
 
 // column(s, n): s + n when the text reaches column n, else null; never reads past the terminator.
 const char* column(const char* s, int n) {
@@ -93,8 +86,8 @@ int checkcookie(const char* s) {
       g.cookie = COOKIE;
     }
     if (!validdate(g.day)) {
-      platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, hex16(g.day.da_mon),
-                        hex16(g.day.da_day), hex16(g.day.da_year), label);
+      platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, u16(g.day.da_mon),
+                        u16(g.day.da_day), u16(g.day.da_year), label);
       platform::getdate(g.day);
     }
     if (g.seq < 0 || g.seq > 999) {
@@ -161,17 +154,22 @@ void debugload(const char* filename) {
 }
 
 void prune(const date& d) {
+  int removed = removegames([&](const game& g) { return datecmp(g.day, d) < 0; });
+  platform::cprintf("Pruned %d games.\r\n", removed);
+}
+
+int removegames(const std::function<bool(const game&)>& match) {
   int removed = 0;
   int i = 0;
   while (i < inuse()) {
-    if (datecmp(games[i].day, d) < 0) {
+    if (match(games[i])) {
       removegame(i);
       ++removed;
     } else {
       ++i;
     }
   }
-  platform::cprintf("Pruned %d games.\r\n", removed);
+  return removed;
 }
 
 // The record freed at the end is zeroed, so the unused space behind the table holds no stale game.

@@ -5,6 +5,8 @@
 // loader always has, and a code seen again updates its entry in place, so team numbers are the
 // order in which codes first appear. Only printable characters are stored. Everything else looks
 // a team up by number through teamentry(), which maps a number outside the table to entry 0.
+//
+// The two error messages are kept exactly as sites know them, their "\n\r" included.
 #include "sports/core/teams.h"
 
 #include <cstdlib>
@@ -20,9 +22,11 @@ char shortteams[MAXTEAMS][4];
 char teambox[MAXTEAMS];
 int16_t teamcount = 0;
 
+namespace {
+
 // A piece of the team file as read: at most TEAMLINE - 1 bytes, up to and including the line
 // feed, and its true length (a NUL byte inside the line does not end it).
-static constexpr int TEAMLINE = 80;
+constexpr int TEAMLINE = 80;
 struct teamline {
   char text[TEAMLINE];
   int len;
@@ -30,7 +34,7 @@ struct teamline {
 
 // readpiece(f, l): reads the next piece of a line. Returns false at the end of the file with
 // nothing read.
-static bool readpiece(platform::File& f, teamline& l) {
+bool readpiece(platform::File& f, teamline& l) {
   l.len = 0;
   while (l.len < TEAMLINE - 1) {
     int c = f.getc();
@@ -43,21 +47,17 @@ static bool readpiece(platform::File& f, teamline& l) {
 
 // field(l, col, n, out): copies the n characters from column col into out; columns beyond the
 // end of the piece read as NUL.
-static void field(const teamline& l, int col, int n, char* out) {
+void field(const teamline& l, int col, int n, char* out) {
   for (int i = 0; i < n; ++i) out[i] = col + i < l.len ? l.text[col + i] : 0;
 }
 
-// fatal(msg): the message on the standard error output, and the end of the program.
-[[noreturn]] static void fatal(const std::string& msg) {
-  platform::eputs(msg);
-  std::exit(1);
-}
-
 // tablesize(): the entries in use that lie inside the arrays.
-static int tablesize() {
+int tablesize() {
   if (teamcount < 0) return 0;
   return teamcount < MAXTEAMS ? teamcount : MAXTEAMS;
 }
+
+}  // namespace
 
 void filter(char* s, int len) {
   for (int i = 0; i < len; ++i) {
@@ -75,7 +75,7 @@ int16_t findteam(const char* s) {
   return 0;
 }
 
-void readteams(const std::string& filename) {
+bool readteams(const std::string& filename) {
   if (teamcount <= 0) {
     std::memcpy(teamcodes[0], "000", 3);
     std::memcpy(shortteams[0], "NUL?", 4);
@@ -85,7 +85,8 @@ void readteams(const std::string& filename) {
 
   platform::File f;
   if (!f.open(filename, platform::File::Read, true)) {
-    fatal("Could not open " + filename + " for team info.\n\r");
+    platform::eputs("Could not open " + filename + " for team info.\n\r");
+    return false;
   }
 
   teamline l;
@@ -95,7 +96,10 @@ void readteams(const std::string& filename) {
     code[3] = 0;
     int n = findteam(code);
     if (n == 0) {
-      if (teamcount >= MAXTEAMS) fatal("Too many teams, increase MAXTEAMS!\n\r");
+      if (teamcount >= MAXTEAMS) {
+        platform::eputs("Too many teams, increase MAXTEAMS!\n\r");
+        return false;
+      }
       n = teamcount++;
     }
     field(l, 1, 3, teamcodes[n]);
@@ -106,6 +110,7 @@ void readteams(const std::string& filename) {
     teambox[n] = l.len >= 20 ? l.text[19] : 0;
   }
   f.close();
+  return true;
 }
 
 bool validteam(int n) { return n >= 0 && n < tablesize(); }

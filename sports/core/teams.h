@@ -19,10 +19,10 @@ extern char shortteams[MAXTEAMS][4];  // short name, no terminator
 extern char teambox[MAXTEAMS];        // box letter; 0 for none
 extern int16_t teamcount;             // entries in use
 
-// readteams(filename): loads the team file into the table. Ends the program with exit code 1,
+// readteams(filename): loads the team file into the table. Returns true when it is loaded; false,
 // after a message on the standard error output, when the file cannot be opened or holds more than
-// MAXTEAMS - 1 codes.
-void readteams(const std::string& filename);
+// MAXTEAMS - 1 codes (the program then ends with exit code 1).
+bool readteams(const std::string& filename);
 
 // findteam(s): the team number of the code in the first three characters of s (exact, case
 // sensitive; a shorter s matches nothing), or 0.

@@ -12,6 +12,13 @@
 // behind it are taken meanwhile. A file that was read but cannot be deleted was processed once;
 // its name is set aside so the story is not processed again and again, until the watch sees the
 // file go (then a file of that name is a new story) or the run ends.
+//
+// A symbolic link whose target is not a file yet is no story now, but its target can become one
+// without any change to the feed directory, so no watch would tell: such names are kept apart and
+// looked at again every LINKCHECKMS, and at every full search. Names are quoted on the
+// console and in ERRORS.LOG with escapename: the receiver, not we, chose them.
+//
+// The progress messages and the error lines are kept exactly as sites know them.
 #include "sports/feed/intake.h"
 
 #include <algorithm>
@@ -20,9 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/dirwatch.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "sports/core/table.h"
@@ -33,19 +42,17 @@ namespace sports {
 namespace {
 
 const char* const STORYMASK = "*.TSN";
+constexpr int64_t LINKCHECKMS = 1000;  // how often links to no file yet are looked at again
 
 // The order of the names: DOS showed every name in upper case and the first story was the least
 // of those names, byte by byte. Names that differ in case only (DOS could not have both) follow
 // each other in plain byte order.
 struct DosOrder {
-  static unsigned char upper(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-  }
   bool operator()(const std::string& a, const std::string& b) const {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-      unsigned char x = upper(a[i]), y = upper(b[i]);
+      auto x = static_cast<unsigned char>(platform::asciiupper(a[i]));
+      auto y = static_cast<unsigned char>(platform::asciiupper(b[i]));
       if (x != y) return x < y;
     }
     if (a.size() != b.size()) return a.size() < b.size();
@@ -61,12 +68,14 @@ struct Intake {
   std::set<std::string, DosOrder> waiting;      // story files in the directory, first one first
   std::set<std::string> setaside;               // read but not deleted: not taken again this run
   std::set<std::string> unopened;               // could not be opened; logged once
+  std::set<std::string> links;                  // links to no regular file yet
+  int64_t linkcheck = 0;                        // elapsedms() when links was last looked at
 };
 
 Intake intake;
 
 // storypath(name): the path of a file in the feed directory.
-std::string storypath(const std::string& name) { return intake.path + "/" + name; }
+std::string storypath(const std::string& name) { return platform::joinpath(intake.path, name); }
 
 // search(): fills the list of waiting names from a full search of the directory.
 void search() {
@@ -76,9 +85,28 @@ void search() {
   while (found.next(e)) {
     if (intake.setaside.count(e.name) == 0) intake.waiting.insert(std::move(e.name));
   }
+  intake.links = std::set<std::string>(found.links().begin(), found.links().end());
+  intake.linkcheck = platform::elapsedms();
   // A name that is gone is forgotten; should it come back unopenable it is logged again.
   for (auto it = intake.unopened.begin(); it != intake.unopened.end();) {
     it = intake.waiting.count(*it) ? std::next(it) : intake.unopened.erase(it);
+  }
+}
+
+// checklinks(): every LINKCHECKMS, moves the links whose targets have become files into the list
+// of waiting names.
+void checklinks() {
+  if (intake.links.empty()) return;
+  int64_t now = platform::elapsedms();
+  if (now - intake.linkcheck < LINKCHECKMS) return;
+  intake.linkcheck = now;
+  for (auto it = intake.links.begin(); it != intake.links.end();) {
+    if (!platform::isfile(storypath(*it))) {
+      ++it;
+      continue;
+    }
+    if (intake.setaside.count(*it) == 0) intake.waiting.insert(*it);
+    it = intake.links.erase(it);
   }
 }
 
@@ -99,15 +127,18 @@ void refresh(const std::string& path) {
     return;
   }
   for (const platform::DirChange& c : changes) {
+    intake.links.erase(c.name);
     if (!c.found) {
       // Gone: a file that comes under this name later is a new story, taken and reported anew.
       intake.waiting.erase(c.name);
       intake.unopened.erase(c.name);
       intake.setaside.erase(c.name);
+      if (c.link) intake.links.insert(c.name);
     } else if (intake.setaside.count(c.name) == 0) {
       intake.waiting.insert(c.name);
     }
   }
+  checklinks();
 }
 
 // exists(file): true if the file is still in the directory.
@@ -129,18 +160,28 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
       if (intake.unopened.count(*it)) {
         ++it;
       } else if (!exists(file)) {
-        it = intake.waiting.erase(it);  // taken away between the search and now
+        // Taken away between the search and now, or a link whose target went: should the link
+        // still be there, its target may come back.
+        intake.links.insert(*it);
+        it = intake.waiting.erase(it);
       } else {
-        error("Could not open %s! Left for a later turn.", file.c_str());
+        error("Could not open %s! Left for a later turn.", platform::escapename(file).c_str());
         intake.unopened.insert(*it);
         ++it;
       }
       continue;
     }
 
+    // A story the receiver is still writing is left for a later turn: taken now, half of it
+    // would be processed and deleted. The files behind it are taken meanwhile.
+    if (f.beingwritten()) {
+      ++it;
+      continue;
+    }
+
     // The first message waits until the file is open, so a file that cannot be opened, tried
     // again on every turn, does not fill the console; the rest follow the steps as they happen.
-    platform::cprintf("opening  %s....", file.c_str());
+    platform::cprintf("opening  %s....", platform::escapename(file).c_str());
     platform::cputs("reading...");
     size_t got = f.read(buffer, bufferlen - 1);
     buffer[got] = '\0';
@@ -148,7 +189,7 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
     f.close();
     platform::cputs("deleting...");
     if (!platform::removefile(file) && exists(file)) {
-      error("Could not delete %s! Set aside until restart.", file.c_str());
+      error("Could not delete %s! Set aside until restart.", platform::escapename(file).c_str());
       intake.setaside.insert(*it);
     }
     intake.unopened.erase(*it);
@@ -169,7 +210,7 @@ bool readmore(const std::string& path) {
 }
 
 bool createProcessedDir(const std::string& path) {
-  std::string dir = path + "/DONE";
+  std::string dir = platform::joinpath(path, "DONE");
   platform::cprintf("Creating %s....\r\n", dir.c_str());
   return platform::makedir(dir);
 }

@@ -17,17 +17,20 @@ namespace sports {
 // none (or no story buffer). Problems with single files go to ERRORS.LOG; it cannot fail.
 bool readmore(const std::string& path);
 
-// findOldestFile(path, buffer, bufferlen): finds the story file in `path` whose name sorts
-// first, reads at most bufferlen - 1 of its bytes into `buffer` with a NUL behind them, and
-// deletes it, with the five progress messages on one console line. Returns 1 when a story was
-// read, 0 when there is none to take; `buffer` is then unchanged. Names compare as DOS showed
-// them, in upper case, byte by byte. A file that cannot be opened is passed over and tried again
-// on later turns, after an error line the first time; one that cannot be deleted is still
-// returned, once, and then set aside, with an error line, until it is seen to go or the run ends.
+// findOldestFile(path, buffer, bufferlen): takes the story file with the lowest name, not the
+// oldest one. It finds the story file in `path` whose name sorts first, reads at most bufferlen - 1
+// of its bytes into `buffer` with a NUL behind them, and deletes it, with the five progress
+// messages on one console line. Returns 1 when a story was read, 0 when there is none to take;
+// `buffer` is then unchanged. Names compare as DOS showed them, in upper case, byte by byte. A file
+// that cannot be opened is passed over and tried again on later turns, after an error line the
+// first time; one that cannot be deleted is still returned, once, and then set aside, with an error
+// line, until it is seen to go or the run ends. One that another process still holds open for
+// writing is passed over without a word until it is closed.
 int findOldestFile(const std::string& path, char* buffer, size_t bufferlen);
 
-// createProcessedDir(path): prints "Creating path/DONE....\r\n" and makes that directory. Returns
-// true if it was made; false when it exists already or cannot be made, which is no error.
+// createProcessedDir(path): makes the DONE directory (there is no PROCESSED one). It prints
+// "Creating path/DONE....\r\n" and makes that directory. Returns true if it was made; false when it
+// exists already or cannot be made, which is no error.
 bool createProcessedDir(const std::string& path);
 
 // intakereset(): forgets what the intake knows of its feed directory (the names waiting, those set

@@ -8,7 +8,8 @@
 // Baseball and football share one cleaning: a run of white space shrinks to its first character,
 // CR, blank, CR ends the paragraph, and only an ended paragraph is written. Baseball drops the
 // other control characters (a line break without a blank before it thus joins two words), while
-// football gives up on the entry. Hockey reads the body line by line for the first goal or note.
+// football gives up on the entry. Hockey reads the body line by line for the first goal or note,
+// and writes its play with a blank for each line break or other unprintable byte.
 //
 // Flat.log is a diagnostic trace in text mode; the baseball extractor traces each character it
 // handles, with the rest of the text behind it. Texts logged here are kept exactly as sites see
@@ -38,12 +39,62 @@ const char* const FLATFILE = "Flat.log";
 const char* const ENDMARK = "\r \r";  // the end of a paragraph
 constexpr int INTROSIZE = 21;
 constexpr int LEADSIZE = 16;
+constexpr size_t FLATPIECE = 1 << 20;  // trace bytes held before they are written out
 
 // The heading of the last baseball or football entry.
 char intro[INTROSIZE];
 
 bool iswhite(unsigned char c) { return std::isspace(c) != 0; }
 bool isprintable(unsigned char c) { return c >= 32 && c <= 126; }
+
+// flatrecord(label, text): one trace record: the label, then the text with every byte outside 32
+// to 126 shown as two lower-case hex digits in brackets.
+std::string flatrecord(const char* label, const char* text) {
+  std::string record = "\r\nFLAT " + std::string(label) + " >";
+  for (const char* t = text; *t != '\0'; ++t) {
+    unsigned char c = static_cast<unsigned char>(*t);
+    if (isprintable(c)) {
+      record += static_cast<char>(c);
+    } else {
+      static const char HEX[] = "0123456789abcdef";
+      const char hex[4] = {'[', HEX[c >> 4], HEX[c & 15], ']'};
+      record.append(hex, 4);
+    }
+  }
+  record += "<\r\n";
+  return record;
+}
+
+// appendflat(records): appends trace records to Flat.log in text mode; lost if it cannot be opened.
+void appendflat(const std::string& records) {
+  if (records.empty()) return;
+  platform::File f;
+  if (!f.open(FLATFILE, platform::File::Append, true)) return;
+  f.puts(records);
+  f.close();
+}
+
+// The trace of one extractor call. The baseball extractor traces every character it handles,
+// some hundreds of records a story; they are gathered here and appended when the call ends, so
+// Flat.log gets the same bytes as from one printflat a record, for one open of the file.
+class FlatTrace {
+ public:
+  FlatTrace() = default;
+  FlatTrace(const FlatTrace&) = delete;
+  FlatTrace& operator=(const FlatTrace&) = delete;
+  ~FlatTrace() { appendflat(records_); }
+  // add(label, text): one record more; a long trace is written out in pieces on the way.
+  void add(const char* label, const char* text) {
+    records_ += flatrecord(label, text);
+    if (records_.size() >= FLATPIECE) {
+      appendflat(records_);
+      records_.clear();
+    }
+  }
+
+ private:
+  std::string records_;
+};
 
 // playbuffer(): a play buffer of PBPSIZE characters and a NUL, or null after an error line.
 std::unique_ptr<char[]> playbuffer() {
@@ -93,7 +144,8 @@ const Keyword HOCKEYKEYS[] = {
 }  // namespace
 
 void getaapbp(const char* s, const game* f) {
-  printflat("in aapbp", s);
+  FlatTrace trace;
+  trace.add("in aapbp", s);
   std::unique_ptr<char[]> buf = playbuffer();
   if (!buf) return;
 
@@ -103,23 +155,23 @@ void getaapbp(const char* s, const game* f) {
   if (q == nullptr) return;
   ++q;
   while (*q == ' ') ++q;
-  printflat("skiped to", q);
+  trace.add("skiped to", q);
   if (strncasecmp(q, "National ", 9) == 0 || strncasecmp(q, "American ", 9) == 0) {
     q = std::strchr(q, '\r');
     if (q == nullptr) return;
     ++q;
   }
-  printflat("nationaled to", q);
+  trace.add("nationaled to", q);
   while (iswhite(static_cast<unsigned char>(*q))) ++q;
-  printflat("Secondskiped to ", q);
+  trace.add("Secondskiped to ", q);
 
   Cleaner clean{buf.get()};
   for (; *q != '\0'; ++q) {
     unsigned char c = static_cast<unsigned char>(*q);
     if (clean.repeatedwhite(c)) {
-      printflat("skipped space", q);
+      trace.add("skipped space", q);
     } else if (std::strncmp(q, ENDMARK, 3) == 0) {
-      printflat("dumping", q);
+      trace.add("dumping", q);
       if (clean.held > 0) {
         std::snprintf(intro, sizeof intro, "*%.4s-%.4s (%s)", teamshort(f->visitteam),
                       teamshort(f->hometeam), boardstatus(f));
@@ -128,10 +180,10 @@ void getaapbp(const char* s, const game* f) {
       return;
     } else if (!isprintable(c)) {
       clean.previous = c;
-      printflat("Control char found in Basebaell PBP!", q);
+      trace.add("Control char found in Basebaell PBP!", q);
     } else {
       clean.keep(c);
-      printflat("Processed to", q);
+      trace.add("Processed to", q);
     }
   }
 }
@@ -218,7 +270,9 @@ void getadpbp(const char* s, const char* headline) {
           writeentry(strcasecmp(what, "NOTE") == 0 ? "*NOTE" : lead, buf.get(), headline);
           state = 7;
         } else {
-          if (held < PBPSIZE) buf[held++] = c == '\r' ? ' ' : static_cast<char>(c);
+          // A line break is a blank. So is any other byte that is not printable: a line feed or
+          // a control code kept would break the page's lines or reach the pagers as it stands.
+          if (held < PBPSIZE) buf[held++] = isprintable(c) ? static_cast<char>(c) : ' ';
           ++q;
         }
         break;
@@ -228,8 +282,7 @@ void getadpbp(const char* s, const char* headline) {
 
 void putpbp(const char* s, const char* headline) {
   platform::File f;
-  unsigned attrib = 0;
-  if (!platform::fileattrib(PBPFILE, attrib)) {
+  if (!platform::fileexists(PBPFILE)) {
     if (!f.open(PBPFILE, platform::File::Write, false)) {
       error("Could not create PPFILE!");
       return;
@@ -243,24 +296,7 @@ void putpbp(const char* s, const char* headline) {
   f.close();
 }
 
-void printflat(const char* label, const char* text) {
-  std::string record = "\r\nFLAT " + std::string(label) + " >";
-  for (const char* t = text; *t != '\0'; ++t) {
-    unsigned char c = static_cast<unsigned char>(*t);
-    if (isprintable(c)) {
-      record += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "[%02x]", c);
-      record += hex;
-    }
-  }
-  record += "<\r\n";
-  platform::File f;
-  if (!f.open(FLATFILE, platform::File::Append, true)) return;
-  f.puts(record);
-  f.close();
-}
+void printflat(const char* label, const char* text) { appendflat(flatrecord(label, text)); }
 
 const char* findAndSkip(const char* s, const char* d) {
   const char* p = std::strstr(s, d);

@@ -89,18 +89,21 @@ void moneyline(char* dline, const char* line) {
 
 // setopening(f, home): after the last column, the side's opening line from slot 0, once.
 void setopening(game* f, int home) {
-  line& main = home ? f->lines[0].homeline : f->lines[0].visitline;
-  line& open = home ? f->openline.homeline : f->openline.visitline;
-  int16_t& isset = home ? f->openhomelineset : f->openvisitlineset;
-  if (isset != 0) return;
-  if (strblank(main.value, VALUESIZE)) {
+  line& mainline = home ? f->lines[0].homeline : f->lines[0].visitline;
+  line& opening = home ? f->openline.homeline : f->openline.visitline;
+  if ((home ? f->openhomelineset : f->openvisitlineset) != 0) return;
+  if (strblank(mainline.value, VALUESIZE)) {
     if (lineslogflag)
       savelog("NEWLINES.LOG",
               home ? "Ignored blank home opening line" : "Ignored blank opeing visit line");
     return;
   }
-  open = main;
-  isset = 1;
+  opening = mainline;
+  if (home) {
+    f->openhomelineset = 1;
+  } else {
+    f->openvisitlineset = 1;
+  }
   if (lineslogflag)
     savelog("NEWLINES.LOG", home ? "(Opening home lines set)" : "(Opening visit lines set)");
   checkcookie(home ? "set opening home lines" : "set visit opening lines");

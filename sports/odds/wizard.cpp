@@ -100,10 +100,18 @@ void civil(int64_t n, int64_t& y, int64_t& m, int64_t& d) {
   y = yoe + era * 400 + (m <= 2);
 }
 
+// samekey(key, h): true if h is the game of the key: same sport code, day and seq.
+bool samekey(const game* key, const game* h) {
+  return std::memcmp(h->sport, key->sport, sizeof key->sport) == 0 &&
+         datecmp(h->day, key->day) == 0 && h->seq == key->seq;
+}
+
 // findoddsgame(key): the game of the key's sport, day and seq, or null. The table is searched by
 // halves in game order; since the order ranks some sports alike (hockey and every sport without
 // a rank of its own), the records around the one found that compare equal are looked through
-// for the one of the key's own sport.
+// for the one of the key's own sport. A table check that repaired a date in place leaves the
+// table out of order, and a search by halves may then pass a game by; so before a game counts
+// as new, the whole table is looked through.
 game* findoddsgame(const game* key) {
   int count = gamecount > MAXGAMES ? MAXGAMES : gamecount;
   int lo = 0, hi = count - 1;
@@ -118,16 +126,18 @@ game* findoddsgame(const game* key) {
       int first = mid;
       while (first > 0 && gamecmp(key, &games[first - 1]) == 0) --first;
       for (int i = first; i < count && gamecmp(key, &games[i]) == 0; ++i)
-        if (std::memcmp(games[i].sport, key->sport, sizeof key->sport) == 0) return &games[i];
-      return nullptr;
+        if (samekey(key, &games[i])) return &games[i];
+      break;
     }
   }
+  for (int i = 0; i < count; ++i)
+    if (samekey(key, &games[i])) return &games[i];
   return nullptr;
 }
 
-// takepitcher(pitch, field): the pitcher of a baseball row into pitch, unless the field is
-// blank. Two texts the service puts in the pitcher field of a listed-pitcher line stand for the
-// one pitcher named below.
+// takepitcher(pitch, field): the pitcher of a baseball row into pitch, unless the first nine
+// characters of the field are blanks. The field texts "  -150LO" and "    +0LO" are stored as
+// the one name below, NUL-padded.
 void takepitcher(char* pitch, const char* field) {
   if (isblank(field, 9)) return;
   if (std::strncmp(field, "  -150LO", 8) == 0 || std::strncmp(field, "    +0LO", 8) == 0) {
@@ -211,7 +221,7 @@ void readwizardrow(const char* s) {
     return;  // the lines stay as they were at the start
   }
 
-  // A team once known is never replaced from the file; 995 is a placeholder, not a team.
+  // A team once known is never replaced from the file; team numbers 0 and 995 count as unknown.
   char* pitch;
   if (visiting) {
     if (f->visitteam == NOTEAM || f->visitteam == PLACEHOLDERTEAM)

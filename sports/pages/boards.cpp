@@ -42,8 +42,8 @@ constexpr int BASICBOX = 200;      // the first box of the basic lists
 // The title block: the first beep of each day shows it on the ticker and on the score board. The
 // title and author lines are the site's; the two title lines carry different years.
 const char* const TITLEEDGE1 = "-*-*-*-*-*-*-*-*";
-const char* const TICKERTITLE = "SPORTS Pager 2026";
-const char* const BOARDTITLE = "SPORTS Pager 2025";
+const char* const TICKERTITLE = "SPORTS (c) 2026";
+const char* const BOARDTITLE = "SPORTS (c) 2025";
 const char* const TITLEAUTHOR = "by Pager Co.";
 const char* const TITLEEDGE2 = "-*-*-*-*-*-*-*-*-*-*";
 const char* const TITLENOTICE[] = {"All material is for", "information purposes", "only."};
@@ -109,14 +109,11 @@ const ListEntry BASICLISTS[] = {
     {NOSCORE, "N.H.L. HOCKEY", "Today's Games-CRIS", "Today's #%d-CRIS", "AD", 0},
 };
 
-// u16(v): v as the 16-bit unsigned number that "%u" has always printed for it.
-unsigned u16(int v) { return static_cast<uint16_t>(v); }
-
-// writelists(list, n, supp): runs the builders of a schedule table in order; the supplement rows
+// writelists(list, supp): runs the builders of a schedule table in order; the supplement rows
 // only when supp is set.
-void writelists(const ListEntry* list, size_t n, bool supp) {
-  for (size_t i = 0; i < n; ++i) {
-    const ListEntry& l = list[i];
+template <size_t N>
+void writelists(const ListEntry (&list)[N], bool supp = false) {
+  for (const ListEntry& l : list) {
     switch (l.kind) {
       case CURRENT:
         currentgames(l.title, l.page1, l.page2, l.sport, l.league);
@@ -135,11 +132,6 @@ void writelists(const ListEntry* list, size_t n, bool supp) {
         break;
     }
   }
-}
-
-template <size_t N>
-void writelists(const ListEntry (&list)[N], bool supp = false) {
-  writelists(list, N, supp);
 }
 
 // tickerheading(hour, min, page): the four heading lines of a ticker page; the first page shows
@@ -189,7 +181,7 @@ class BoardFile {
   char name_[32] = "";
 };
 
-// titleblock(out): the seven lines of the title block, with the given title line.
+// titleblock(title, print): hands print the seven lines of the title block, with the given title line.
 template <typename Print>
 void titleblock(const char* title, Print print) {
   print(TITLEEDGE1);

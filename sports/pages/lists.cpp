@@ -1,9 +1,9 @@
 // lists.cpp: the game list pages.
 //
 // The five builders make their page series with pageseries; they differ in the games they pick,
-// their order, their headings, their break test and the formatter of their entries.
-// The current-games pages add the date groups: a line with the weekday and date heads each day,
-// and a day that begins on a well-filled page begins a fresh one instead.
+// their order, their headings, their break test and the formatter of their entries. The
+// current-games pages add the date groups: a line with the weekday and date heads each day, and a
+// day that begins on a well-filled page begins a fresh one instead.
 #include "sports/pages/lists.h"
 
 #include <cstring>

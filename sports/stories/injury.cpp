@@ -56,6 +56,7 @@ bool pickleague(const char* x, League& league) {
   return false;
 }
 
+// format(fmt, s): the line that fmt makes of the text s, cut at 63 bytes (no line here is longer).
 std::string format(const char* fmt, const char* s) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, s);
@@ -88,6 +89,8 @@ class InjuryPages {
   void finish() { page_.close(); }
 
  private:
+  // newpage(): closes the current page ("(continues)" when its team goes on) or, before the first
+  // page, deletes the league's old pages; then opens the next page with its heading lines.
   void newpage() {
     if (page_.isopen()) {
       if (teamprinted_) page_.put("(continues)");

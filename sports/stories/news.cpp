@@ -47,7 +47,7 @@ class Briefs {
     std::strcpy(sport_, "General");
   }
 
-  void read(const char* b);
+  void read(const char* b);  // reads the whole story; see below
 
  private:
   // startparagraph(): an empty paragraph begins.
@@ -73,6 +73,7 @@ class Briefs {
   const char* ampm_ = "AM";
 };
 
+// read(b): reads the story b by the markers above, writing each brief as its paragraph ends.
 void Briefs::read(const char* b) {
   State state = MARKER;
   int sportlen = 0;

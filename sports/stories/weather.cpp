@@ -71,11 +71,13 @@ const Sport* picksport(const char* x) {
   return nullptr;
 }
 
+// gamelinechar(c): true for what a game line may hold before " AT ".
 bool gamelinechar(char c) {
   return asciiletter(c) || asciidigit(c) || c == ' ' || c == '\'' || c == '.' || c == '(' ||
          c == ')';
 }
 
+// sitechar(c): true for what a site name may hold.
 bool sitechar(char c) { return asciiletter(c) || asciidigit(c) || c == ' ' || c == '.'; }
 
 // at(p): true when p begins " AT ", in any case.
@@ -96,9 +98,12 @@ class WeatherPages {
     olen_ += page_.put(std::string(text) + "\n");
   }
 
+  // finish(): closes the last page.
   void finish() { page_.close(); }
 
  private:
+  // newpage(): closes the current page or, before the first page, deletes the sport's old pages;
+  // then opens the next page with its heading lines.
   void newpage() {
     if (page_.isopen()) {
       page_.close();

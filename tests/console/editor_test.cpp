@@ -19,16 +19,19 @@
 #include "sports/core/game.h"
 #include "sports/core/teams.h"
 #include "tests/support/capture.h"
+#include "tests/support/clock.h"
 #include "tests/support/games.h"
+#include "tests/support/teams.h"
 
 namespace sports {
 namespace {
 
 using std::string;
 using testsupport::capturestdout;
+using testsupport::makegame;
 using testsupport::mkdate;
 
-constexpr int32_t NOW = 860860800;  // 12 Apr 1997 16:00:00 UTC
+constexpr int32_t NOW = testsupport::APR12_1600;
 const string NOWTEXT = "12 16:00:00";
 
 game table[MAXGAMES];
@@ -39,56 +42,31 @@ string typed(const string& keys, const std::function<void()>& f) {
   return capturestdout(f);
 }
 
-// makegame(sport, mon, day, year, seq): an empty game as the table holds it.
-game makegame(const char* sport, int mon, int day, int year, int seq) {
-  game g;
-  std::memset(&g, 0, sizeof g);
-  std::memcpy(g.sport, sport, strnlen(sport, 2));
-  g.day = mkdate(mon, day, year);
-  g.seq = static_cast<int16_t>(seq);
-  g.box = ' ';
-  for (auto& pair : g.lines) pair.visitline.flag = pair.homeline.flag = 32;
-  g.openline.visitline.flag = g.openline.homeline.flag = 32;
-  g.cookie = COOKIE;
-  return g;
-}
-
 // settable(list): the table holds exactly these games, in this order.
 void settable(const std::vector<game>& list) {
   gamecount = 0;
   for (const game& g : list) games[gamecount++] = g;
 }
 
+// samebytes(a, b): true when the two records are equal byte for byte.
 bool samebytes(const game& a, const game& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class Editor : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    platform::settestclock(NOW);
     std::memset(table, 0, sizeof table);
     games = table;
     gamecount = 0;
-    std::memset(teamcodes, 0, sizeof teamcodes);
-    std::memset(shortteams, 0, sizeof shortteams);
-    const char* codes[] = {"000", "NYY", "BOS"};
-    const char* shorts[] = {"NUL?", "Yank", "RSox"};
-    for (int i = 0; i < 3; ++i) {
-      std::memcpy(teamcodes[i], codes[i], 3);
-      std::memcpy(shortteams[i], shorts[i], 4);
-    }
-    teamcount = 3;
+    testsupport::setteams();
   }
   void TearDown() override {
     platform::testkeys("");
-    platform::cleartestclock();
     gamecount = 0;
     games = nullptr;
-    std::memset(teamcodes, 0, sizeof teamcodes);
-    std::memset(shortteams, 0, sizeof shortteams);
-    teamcount = 0;
+    testsupport::clearteams();
   }
+
+  testsupport::TestClock clock_{NOW};
 };
 
 // ---- the line editor ----
@@ -148,7 +126,7 @@ TEST_F(Editor, ReadlineBelowOneLeavesBufferAndKeys) {
 
 // sample(): a game with every kind of field in use, full-width texts included.
 game sample() {
-  game g = makegame("AA", 4, 12, 1997, 901);
+  game g = makegame("AA", mkdate(4, 12, 1997), 901);
   g.visitteam = 1;
   g.hometeam = 2;
   g.visitscore = 3;
@@ -206,14 +184,14 @@ TEST_F(Editor, ShowgameFullFieldsAndBadTeams) {
   std::memset(g.visitcpitch, 'v', sizeof g.visitcpitch);
   std::memset(g.homecpitch, 'h', sizeof g.homecpitch);
   std::memset(g.lines[1].visitline.value, '8', 8);
-  g.visitteam = 3;      // one past the table
+  g.visitteam = testsupport::TEAMS;  // one past the table
   g.hometeam = -7;
   g.openvisitlineset = 0;
   g.openhomelineset = 1;
   std::memset(g.openline.homeline.value, 'o', 8);
   string out = capturestdout([&] { showgame(&g); });
   EXPECT_NE(out.find("SPORT ZZ    DATE 65535/65480/1997  VISIT"), string::npos);
-  EXPECT_NE(out.find("VISIT   3   HOME 65529 \n\r"), string::npos);
+  EXPECT_NE(out.find("VISIT   5   HOME 65529 \n\r"), string::npos);
   EXPECT_NE(out.find("TEAM CODE  -   000                    000\n\r"), string::npos);
   EXPECT_NE(out.find("SHORT NAME -   NUL?                   NUL?\n\r"), string::npos);
   EXPECT_NE(out.find("CPITCHER   -   vvvvvvvvvvvvvvvv      hhhhhhhhhhhhhhhh\n\r"), string::npos);
@@ -267,6 +245,7 @@ game editable() {
   return g;
 }
 
+// text(field, width, s): the field holds s, cut to its width and padded with NULs.
 void text(char* field, size_t width, const char* s) {
   std::memset(field, 0, width);
   std::memcpy(field, s, strnlen(s, width));
@@ -334,7 +313,8 @@ TEST_F(Editor, EditEachField) {
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "field " << c.field << " value '" << c.value << "'");
     game before = editable();
-    settable({makegame("AA", 4, 12, 1997, 100), before, makegame("AA", 4, 12, 1997, 999)});
+    settable({makegame("AA", mkdate(4, 12, 1997), 100), before,
+              makegame("AA", mkdate(4, 12, 1997), 999)});
     string keys = std::to_string(c.field) + "\r" + c.value + "\r";
     string out = typed(keys, [] { edit(&games[1]); });
     game expected = before;
@@ -351,7 +331,7 @@ TEST_F(Editor, EditEachField) {
 }
 
 TEST_F(Editor, EditVisitLineShowsItsOwnTime) {
-  settable({makegame("AA", 4, 12, 1997, 901)});
+  settable({makegame("AA", mkdate(4, 12, 1997), 901)});
   string out = typed("13\r-150\r", [] { edit(&games[0]); });
   EXPECT_NE(out.find("LINE0 CRIS -   -150         " + NOWTEXT + " -               1 00:00:00\n\r"),
             string::npos);
@@ -378,11 +358,12 @@ TEST_F(Editor, EditUnknownTeamShowsEntryZero) {
 }
 
 TEST_F(Editor, EditSeqResortsAndShowsTheMovedGame) {
-  game a = makegame("AA", 4, 12, 1997, 101);
-  game b = makegame("AA", 4, 12, 1997, 300);
-  game c = makegame("AA", 4, 12, 1997, 900);
+  game a = makegame("AA", mkdate(4, 12, 1997), 101);
+  game b = makegame("AA", mkdate(4, 12, 1997), 300);
+  game c = makegame("AA", mkdate(4, 12, 1997), 900);
   std::memcpy(c.comment, "moved", 5);
-  settable({makegame("AB", 4, 12, 1997, 950), a, b, c, makegame("AA", 4, 13, 1997, 1)});
+  settable(
+      {makegame("AB", mkdate(4, 12, 1997), 950), a, b, c, makegame("AA", mkdate(4, 13, 1997), 1)});
   string out = typed("10\r100\r", [] { edit(&games[3]); });
   ASSERT_EQ(gamecount, 5);
   EXPECT_EQ(games[0].seq, 950);
@@ -397,7 +378,7 @@ TEST_F(Editor, EditSeqResortsAndShowsTheMovedGame) {
 }
 
 TEST_F(Editor, EditChangesTheBrowsedTwin) {
-  game a = makegame("AA", 4, 12, 1997, 5);
+  game a = makegame("AA", mkdate(4, 12, 1997), 5);
   game b = a;
   std::memcpy(b.comment, "second", 6);
   settable({a, b});
@@ -408,8 +389,8 @@ TEST_F(Editor, EditChangesTheBrowsedTwin) {
 
 TEST_F(Editor, EditFindsTheStoredGameByOrder) {
   // A copy of a stored game edits the stored game that compares equal to it.
-  game g = makegame("AA", 4, 12, 1997, 5);
-  settable({makegame("AA", 4, 11, 1997, 5), g, makegame("AB", 4, 12, 1997, 5)});
+  game g = makegame("AA", mkdate(4, 12, 1997), 5);
+  settable({makegame("AA", mkdate(4, 11, 1997), 5), g, makegame("AB", mkdate(4, 12, 1997), 5)});
   game copy = g;
   typed("2\r4\r", [&] { edit(&copy); });
   EXPECT_EQ(games[1].homescore, 4);
@@ -420,9 +401,9 @@ TEST_F(Editor, EditFindsTheStoredGameByOrder) {
 TEST_F(Editor, EditFindsAGameThatARepairLeftOutOfOrder) {
   // The table check mends a date or a rotation number in place, without sorting: the game keeps
   // its place and the table is out of order around it.
-  settable({makegame("AA", 4, 12, 1997, 2), makegame("AA", 4, 12, 1997, 4),
-            makegame("AA", 4, 12, 1997, 6), makegame("AA", 4, 12, 1997, 8),
-            makegame("AA", 4, 12, 1997, 10)});
+  settable({makegame("AA", mkdate(4, 12, 1997), 2), makegame("AA", mkdate(4, 12, 1997), 4),
+            makegame("AA", mkdate(4, 12, 1997), 6), makegame("AA", mkdate(4, 12, 1997), 8),
+            makegame("AA", mkdate(4, 12, 1997), 10)});
   games[1].day = mkdate(4, 12, 1996);
   games[3].seq = 1;
   for (int i : {1, 3}) {
@@ -470,8 +451,8 @@ TEST_F(Editor, EditEscapeAndEndOfKeys) {
 }
 
 TEST_F(Editor, EditDeletedRecord) {
-  game gone = makegame("AA", 4, 12, 1997, 5);
-  settable({makegame("AA", 4, 12, 1997, 4), makegame("AA", 4, 12, 1997, 6)});
+  game gone = makegame("AA", mkdate(4, 12, 1997), 5);
+  settable({makegame("AA", mkdate(4, 12, 1997), 4), makegame("AA", mkdate(4, 12, 1997), 6)});
   game t0 = games[0], t1 = games[1];
   string out = typed("1\r5\r", [&] { edit(&gone); });
   EXPECT_EQ(out, EDITHEAD + "1\n\r\n\rNew value for 'Visit Score (n)' ? (ESC for no change)5\n\r" +
@@ -487,23 +468,23 @@ const string ADDPROMPTS[] = {"Sport        (cc)?\n\r", "Date-Month   (nn)?\n\r",
                              "Seq?       (nnn)?\n\r"};
 
 TEST_F(Editor, AddgameInsertsInOrder) {
-  settable({makegame("AA", 4, 12, 1997, 100), makegame("AA", 4, 12, 1997, 999)});
+  settable({makegame("AA", mkdate(4, 12, 1997), 100), makegame("AA", mkdate(4, 12, 1997), 999)});
   string out = typed("AA\r04\r12\r19975\r901\r", [] { addgame(); });
   EXPECT_EQ(out, ADDPROMPTS[0] + "AA\n\r" + ADDPROMPTS[1] + "04\n\r" + ADDPROMPTS[2] + "12\n\r" +
                      ADDPROMPTS[3] + "1997\n\r" + ADDPROMPTS[4] + "901\n\r\n\rGame Added\n\r");
   ASSERT_EQ(gamecount, 3);
-  EXPECT_TRUE(samebytes(games[1], makegame("AA", 4, 12, 1997, 901)));
+  EXPECT_TRUE(samebytes(games[1], makegame("AA", mkdate(4, 12, 1997), 901)));
   EXPECT_EQ(games[2].seq, 999);
 }
 
 TEST_F(Editor, AddgameKeepsCaseAndPads) {
   typed("aa\r4\r7\r1997\r\r", [] { addgame(); });
   ASSERT_EQ(gamecount, 1);
-  EXPECT_TRUE(samebytes(games[0], makegame("aa", 4, 7, 1997, 0)));
+  EXPECT_TRUE(samebytes(games[0], makegame("aa", mkdate(4, 7, 1997), 0)));
   typed("B\r\r\r\r12\r", [] { addgame(); });
   ASSERT_EQ(gamecount, 2);
   // Day 0/0/0 sorts before 1997 among the games of the same rank.
-  EXPECT_TRUE(samebytes(games[0], makegame("B", 0, 0, 0, 12)));
+  EXPECT_TRUE(samebytes(games[0], makegame("B", mkdate(0, 0, 0), 12)));
   EXPECT_EQ(games[0].sport[1], '\0');
 }
 
@@ -528,7 +509,7 @@ TEST_F(Editor, AddgameEscapeAtEachPrompt) {
 }
 
 TEST_F(Editor, AddgameTableFull) {
-  for (int i = 0; i < MAXGAMES; ++i) games[i] = makegame("AA", 4, 12, 1997, i);
+  for (int i = 0; i < MAXGAMES; ++i) games[i] = makegame("AA", mkdate(4, 12, 1997), i);
   gamecount = MAXGAMES;
   EXPECT_EQ(typed("AA\r", [] { addgame(); }), "Too Many Games!!!!\r\n");
   EXPECT_EQ(gamecount, MAXGAMES);
@@ -539,8 +520,8 @@ TEST_F(Editor, AddgameTableFull) {
 
 TEST_F(Editor, DeletegameYesRemovesAndCloses) {
   for (const char* key : {"y", "Y"}) {
-    settable({makegame("AA", 4, 12, 1997, 1), makegame("AA", 4, 12, 1997, 2),
-              makegame("AA", 4, 12, 1997, 3)});
+    settable({makegame("AA", mkdate(4, 12, 1997), 1), makegame("AA", mkdate(4, 12, 1997), 2),
+              makegame("AA", mkdate(4, 12, 1997), 3)});
     string screen = capturestdout([] { showgame(&games[1]); });
     string out = typed(key, [] { deletegame(1); });
     EXPECT_EQ(out, screen + "\n\rDelete this game (y/n) ?Deleted.\n\r");
@@ -553,7 +534,7 @@ TEST_F(Editor, DeletegameYesRemovesAndCloses) {
 TEST_F(Editor, DeletegameOtherKeysAbort) {
   const string keys[] = {"n", "\r", "", string("\0S", 2)};
   for (const string& k : keys) {
-    settable({makegame("AA", 4, 12, 1997, 1), makegame("AA", 4, 12, 1997, 2)});
+    settable({makegame("AA", mkdate(4, 12, 1997), 1), makegame("AA", mkdate(4, 12, 1997), 2)});
     string screen = capturestdout([] { showgame(&games[1]); });
     string out = typed(k + "x", [] { deletegame(1); });
     EXPECT_EQ(out, screen + "\n\rDelete this game (y/n) ?Aborted\n\r");
@@ -561,19 +542,19 @@ TEST_F(Editor, DeletegameOtherKeysAbort) {
     // A function key is taken whole, so its second code never reaches the main loop.
     EXPECT_EQ(platform::testkeysleft(), k.empty() ? "" : "x");
   }
-  settable({makegame("AA", 4, 12, 1997, 1)});
+  settable({makegame("AA", mkdate(4, 12, 1997), 1)});
   typed("", [] { deletegame(0); });
   EXPECT_EQ(gamecount, 1);
 }
 
 TEST_F(Editor, DeletegameLastGameEmptiesTable) {
-  settable({makegame("AD", 4, 12, 1997, 1)});
+  settable({makegame("AD", mkdate(4, 12, 1997), 1)});
   typed("y", [] { deletegame(0); });
   EXPECT_EQ(gamecount, 0);
 }
 
 TEST_F(Editor, DeletegameIndexOutsideTable) {
-  settable({makegame("AA", 4, 12, 1997, 1)});
+  settable({makegame("AA", mkdate(4, 12, 1997), 1)});
   for (int index : {1, -1, MAXGAMES}) {
     EXPECT_EQ(typed("y", [&] { deletegame(index); }), "");
     EXPECT_EQ(gamecount, 1);
@@ -586,9 +567,10 @@ TEST_F(Editor, DeletegameIndexOutsideTable) {
 const string KILLPROMPT = "\n\r2 Letter sport code to Delete (cc) ? ";
 
 TEST_F(Editor, KillsportRemovesEveryGameOfTheSport) {
-  std::vector<game> list = {makegame("AA", 4, 12, 1997, 1), makegame("AD", 4, 12, 1997, 2),
-                            makegame("AD", 4, 12, 1997, 3), makegame("aa", 4, 12, 1997, 4),
-                            makegame("AD", 4, 13, 1997, 5), makegame("A", 4, 13, 1997, 6)};
+  std::vector<game> list = {
+      makegame("AA", mkdate(4, 12, 1997), 1), makegame("AD", mkdate(4, 12, 1997), 2),
+      makegame("AD", mkdate(4, 12, 1997), 3), makegame("aa", mkdate(4, 12, 1997), 4),
+      makegame("AD", mkdate(4, 13, 1997), 5), makegame("A", mkdate(4, 13, 1997), 6)};
   settable(list);
   EXPECT_EQ(typed("ad\r", [] { killsport(); }), KILLPROMPT + "ad\n\rDeleted 3 games.\n\r");
   ASSERT_EQ(gamecount, 3);
@@ -608,7 +590,7 @@ TEST_F(Editor, KillsportRemovesEveryGameOfTheSport) {
 }
 
 TEST_F(Editor, KillsportEscapeAndEndOfKeys) {
-  settable({makegame("AD", 4, 12, 1997, 1)});
+  settable({makegame("AD", mkdate(4, 12, 1997), 1)});
   EXPECT_EQ(typed("AD\x1b\r", [] { killsport(); }),
             KILLPROMPT + "AD\b \b\b \b\r\nNo sports killed.\r\n");
   EXPECT_EQ(typed("AD", [] { killsport(); }), KILLPROMPT + "AD\b \b\b \b\r\nNo sports killed.\r\n");
@@ -620,8 +602,8 @@ TEST_F(Editor, KillsportEscapeAndEndOfKeys) {
 const string PRUNEPROMPT = "\n\rDate to delete up until (MM/DD/YYYY) ?";
 
 TEST_F(Editor, DopruneRemovesGamesBeforeTheDate) {
-  settable({makegame("AA", 4, 11, 1997, 1), makegame("AA", 4, 12, 1997, 2),
-            makegame("AA", 4, 13, 1997, 3), makegame("AB", 3, 30, 1997, 4)});
+  settable({makegame("AA", mkdate(4, 11, 1997), 1), makegame("AA", mkdate(4, 12, 1997), 2),
+            makegame("AA", mkdate(4, 13, 1997), 3), makegame("AB", mkdate(3, 30, 1997), 4)});
   string out = typed("04/12/1997xx\r", [] { doprune(); });
   EXPECT_EQ(out, PRUNEPROMPT + "04/12/1997x\n\rPruned 2 games.\r\n\n\rPruned until 4/12/1997.\n\r");
   ASSERT_EQ(gamecount, 2);
@@ -630,14 +612,14 @@ TEST_F(Editor, DopruneRemovesGamesBeforeTheDate) {
 }
 
 TEST_F(Editor, DopruneIgnoresWhatBackspaceTookBack) {
-  settable({makegame("AA", 4, 11, 1997, 1)});
+  settable({makegame("AA", mkdate(4, 11, 1997), 1)});
   string out = typed("04/12/1997\b\b\b\b\b\b\b\b\r", [] { doprune(); });
   EXPECT_NE(out.find("\n\rPruned until 4/0/0.\n\r"), string::npos);
   EXPECT_EQ(gamecount, 1);
 }
 
 TEST_F(Editor, DopruneEmptyEscapeAndEnd) {
-  settable({makegame("AA", 4, 11, 1997, 1)});
+  settable({makegame("AA", mkdate(4, 11, 1997), 1)});
   EXPECT_EQ(typed("\r", [] { doprune(); }), PRUNEPROMPT + "\n\rNothing Pruned\n\r");
   EXPECT_EQ(typed("04\x1b", [] { doprune(); }), PRUNEPROMPT + "04\b \b\b \b");
   EXPECT_EQ(typed("04/12", [] { doprune(); }),

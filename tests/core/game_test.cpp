@@ -16,8 +16,10 @@
 namespace sports {
 namespace {
 
+using testsupport::makegame;
 using testsupport::mkdate;
 
+// mkclock(h, m, s, hund): that time of day, each number cut to its 8-bit field.
 time mkclock(int h, int m, int s, int hund) {
   time t{};
   t.ti_hour = static_cast<uint8_t>(h);
@@ -25,18 +27,6 @@ time mkclock(int h, int m, int s, int hund) {
   t.ti_sec = static_cast<uint8_t>(s);
   t.ti_hund = static_cast<uint8_t>(hund);
   return t;
-}
-
-// mkgame(sport, day, seq, visit, home): a blanked record with those keys.
-game mkgame(const char* sport, date day, int seq, int visit = 0, int home = 0) {
-  game g{};
-  blankgame(&g);
-  std::memcpy(g.sport, sport, 2);
-  g.day = day;
-  g.seq = static_cast<int16_t>(seq);
-  g.visitteam = static_cast<int16_t>(visit);
-  g.hometeam = static_cast<int16_t>(home);
-  return g;
 }
 
 class TableTest : public ::testing::Test {
@@ -60,21 +50,21 @@ TEST(GameOrder, SportRankThenDayThenSeq) {
     int sign;  // expected sign of gamecmp(x, y)
   } cases[] = {
       // AD and codes without a rank of their own share the last rank: day and seq decide.
-      {mkgame("AI", d1, 3), mkgame("AD", d1, 5), -1},
-      {mkgame("AD", d1, 5), mkgame("AI", d1, 3), +1},
-      {mkgame("BU", d1, 9), mkgame("AJ", d2, 1), -1},
+      {makegame("AI", d1, 3), makegame("AD", d1, 5), -1},
+      {makegame("AD", d1, 5), makegame("AI", d1, 3), +1},
+      {makegame("BU", d1, 9), makegame("AJ", d2, 1), -1},
       // The rank decides before the day.
-      {mkgame("AB", d2, 1), mkgame("AA", d1, 1), -1},
-      {mkgame("AF", d1, 1), mkgame("AB", d2, 900), +1},
-      {mkgame("AC", d1, 1), mkgame("AE", d1, 1), -1},
+      {makegame("AB", d2, 1), makegame("AA", d1, 1), -1},
+      {makegame("AF", d1, 1), makegame("AB", d2, 900), +1},
+      {makegame("AC", d1, 1), makegame("AE", d1, 1), -1},
       // Same rank: the day, then the seq.
-      {mkgame("AC", d2, 1), mkgame("AC", d1, 500), +1},
-      {mkgame("AC", d1, 7), mkgame("AC", d1, 7), 0},
+      {makegame("AC", d2, 1), makegame("AC", d1, 500), +1},
+      {makegame("AC", d1, 7), makegame("AC", d1, 7), 0},
       // A lower-case code is not a ranked code.
-      {mkgame("ab", d1, 1), mkgame("AA", d1, 1), +1},
+      {makegame("ab", d1, 1), makegame("AA", d1, 1), +1},
       // Differences too large for 16 bits keep their sign.
-      {mkgame("AA", d1, 32767), mkgame("AA", d1, -32768), +1},
-      {mkgame("AA", mkdate(1, 1, -32768), 0), mkgame("AA", mkdate(1, 1, 32767), 0), -1},
+      {makegame("AA", d1, 32767), makegame("AA", d1, -32768), +1},
+      {makegame("AA", mkdate(1, 1, -32768), 0), makegame("AA", mkdate(1, 1, 32767), 0), -1},
   };
   for (const Case& c : cases) {
     int r = gamecmp(&c.x, &c.y);
@@ -167,7 +157,7 @@ TEST(SportCodes, RowsInOrderThenTerminator) {
 
 TEST(SportCodes, FieldWithoutTerminator) {
   // A game's sport field is two characters with no NUL behind them.
-  game g = mkgame("BU", mkdate(5, 1, 1998), 1);
+  game g = makegame("BU", mkdate(5, 1, 1998), 1);
   g.day.da_year = 0x4141;  // "AA" right behind the code must not be read
   EXPECT_EQ(validSportCode(g.sport), 1);
   EXPECT_STREQ(sportCodeName(g.sport), "WNBA");
@@ -175,7 +165,7 @@ TEST(SportCodes, FieldWithoutTerminator) {
 }
 
 TEST_F(TableTest, InsertIntoEmptyTable) {
-  game g = mkgame("AA", mkdate(5, 1, 1998), 101, 7);
+  game g = makegame("AA", mkdate(5, 1, 1998), 101, 7);
   game* p = gameinsert(&g);
   ASSERT_EQ(p, &games[0]);
   EXPECT_EQ(gamecount, 1);
@@ -184,8 +174,9 @@ TEST_F(TableTest, InsertIntoEmptyTable) {
 
 TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
   const date d = mkdate(5, 1, 1998);
-  game a = mkgame("AA", d, 5, 1), b = mkgame("AA", d, 5, 2), c = mkgame("AA", d, 5, 3);
-  game nfl = mkgame("AB", d, 900, 4), nhl = mkgame("AD", d, 1, 5), early = mkgame("AA", d, 2, 6);
+  game a = makegame("AA", d, 5, 1), b = makegame("AA", d, 5, 2), c = makegame("AA", d, 5, 3);
+  game nfl = makegame("AB", d, 900, 4), nhl = makegame("AD", d, 1, 5),
+       early = makegame("AA", d, 2, 6);
   gameinsert(&a);
   gameinsert(&b);
   gameinsert(&nhl);
@@ -200,12 +191,12 @@ TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
 TEST_F(TableTest, InsertAtCapacityStoresNothing) {
   const date d = mkdate(5, 1, 1998);
   for (int i = 0; i < MAXGAMES; ++i) {
-    game g = mkgame("AD", d, i, i + 1);
+    game g = makegame("AD", d, i, i + 1);
     ASSERT_NE(gameinsert(&g), nullptr);
   }
   ASSERT_EQ(gamecount, MAXGAMES);
   std::vector<game> before(games, games + MAXGAMES);
-  game extra = mkgame("AB", d, 0, 999);  // would sort first
+  game extra = makegame("AB", d, 0, 999);  // would sort first
   EXPECT_EQ(gameinsert(&extra), nullptr);
   EXPECT_EQ(gamecount, MAXGAMES);
   EXPECT_EQ(std::memcmp(before.data(), games, MAXGAMES * sizeof(game)), 0);
@@ -213,7 +204,7 @@ TEST_F(TableTest, InsertAtCapacityStoresNothing) {
 
 TEST_F(TableTest, InsertWithoutTableStoresNothing) {
   games = nullptr;
-  game g = mkgame("AA", mkdate(5, 1, 1998), 1);
+  game g = makegame("AA", mkdate(5, 1, 1998), 1);
   EXPECT_EQ(gameinsert(&g), nullptr);
   EXPECT_EQ(gamecount, 0);
 }
@@ -221,10 +212,10 @@ TEST_F(TableTest, InsertWithoutTableStoresNothing) {
 TEST_F(TableTest, SortGamesOrdersTheGamesInUseOnly) {
   const char* codes[] = {"AD", "AA", "BU", "AB", "AE", "AF", "AC", "AI", "ZZ", "AA"};
   for (int i = 0; i < 40; ++i) {
-    games[i] = mkgame(codes[(i * 7) % 10], mkdate(1 + (i * 5) % 12, 1 + (i * 11) % 28, 1998),
+    games[i] = makegame(codes[(i * 7) % 10], mkdate(1 + (i * 5) % 12, 1 + (i * 11) % 28, 1998),
                       (i * 37) % 1000, i + 1);
   }
-  games[40] = mkgame("AB", mkdate(1, 1, 1990), 0, 999);  // behind the games in use
+  games[40] = makegame("AB", mkdate(1, 1, 1990), 0, 999);  // behind the games in use
   gamecount = 40;
   sortgames();
   for (int i = 1; i < 40; ++i) EXPECT_LE(gamecmp(&games[i - 1], &games[i]), 0) << i;
@@ -249,14 +240,14 @@ TEST_F(TableTest, SortGamesWithDamagedRecords) {
 
 TEST_F(TableTest, FindGameMatchesSportDayAndVisitorOnly) {
   const date d = mkdate(5, 1, 1998);
-  game first = mkgame("AA", d, 10, 7, 20);
-  game second = mkgame("AA", d, 11, 7, 21);  // differs in home team (and seq)
+  game first = makegame("AA", d, 10, 7, 20);
+  game second = makegame("AA", d, 11, 7, 21);  // differs in home team (and seq)
   gameinsert(&first);
   gameinsert(&second);
-  game other = mkgame("AD", d, 1, 7, 20);  // sorts after both
+  game other = makegame("AD", d, 1, 7, 20);  // sorts after both
   gameinsert(&other);
 
-  game key = mkgame("AA", d, 500, 7, 99);
+  game key = makegame("AA", d, 500, 7, 99);
   EXPECT_EQ(findgame(&key, games, gamecount), &games[0]);
   EXPECT_EQ(findgame(&key, games + 1, gamecount - 1), &games[1]);
   EXPECT_EQ(findgame(&key, games, 0), nullptr);
@@ -265,12 +256,12 @@ TEST_F(TableTest, FindGameMatchesSportDayAndVisitorOnly) {
     const char* why;
     game key;
   } misses[] = {
-      {"sport", mkgame("AB", d, 10, 7)},
-      {"year", mkgame("AA", mkdate(5, 1, 1999), 10, 7)},
-      {"month", mkgame("AA", mkdate(6, 1, 1998), 10, 7)},
-      {"day", mkgame("AA", mkdate(5, 2, 1998), 10, 7)},
-      {"visitor", mkgame("AA", d, 10, 8, 20)},
-      {"home team as visitor", mkgame("AA", d, 10, 20, 7)},
+      {"sport", makegame("AB", d, 10, 7)},
+      {"year", makegame("AA", mkdate(5, 1, 1999), 10, 7)},
+      {"month", makegame("AA", mkdate(6, 1, 1998), 10, 7)},
+      {"day", makegame("AA", mkdate(5, 2, 1998), 10, 7)},
+      {"visitor", makegame("AA", d, 10, 8, 20)},
+      {"home team as visitor", makegame("AA", d, 10, 20, 7)},
   };
   for (const Miss& m : misses) EXPECT_EQ(findgame(&m.key, games, gamecount), nullptr) << m.why;
 }

@@ -9,17 +9,20 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/games.h"
+
 namespace sports {
 namespace {
 
+// mkgame(sport, status, remain): a blank game of that sport with that status and time left.
 game mkgame(const char* sport, int status, int remain = -1) {
-  game g{};
-  std::memcpy(g.sport, sport, 2);
+  game g = testsupport::makegame(sport, date{}, 0);
   g.status = static_cast<int16_t>(status);
   g.remain = static_cast<int16_t>(remain);
   return g;
 }
 
+// blanks(s): s with every underscore made a blank.
 std::string blanks(std::string s) {
   std::replace(s.begin(), s.end(), '_', ' ');
   return s;

@@ -12,33 +12,28 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "tests/support/clock.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using sports::missederror;
+using testsupport::APR12_0905;
 using testsupport::InDir;
 using testsupport::slurp;
 using testsupport::spit;
-using testsupport::TempDir;
-
-constexpr int64_t APR12_0905 = 860835933;  // 1997-04-12 09:05:33 UTC
+using testsupport::Scratch;
+using testsupport::TestClock;
 
 class LogsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    platform::settestclock(APR12_0905);
-    missederror = 0;
-  }
-  void TearDown() override {
-    platform::cleartestclock();
-    missederror = 0;
-  }
+  void SetUp() override { missederror = 0; }
+  void TearDown() override { missederror = 0; }
 
-  TempDir scratch_;
+  TestClock clock_{APR12_0905};
+
+  Scratch scratch_;
   InDir in_{scratch_.dir()};
 };
 
@@ -64,7 +59,7 @@ TEST_F(LogsTest, LongMessageIsWrittenWhole) {
 
 TEST_F(LogsTest, EventLinesEndInCrCrLf) {
   sports::event("Startup");
-  platform::settestclock(APR12_0905 + 15 * 3600);  // 00:05 the next day
+  clock_.set(APR12_0905 + 15 * 3600);  // 00:05 the next day
   sports::event("Startup %d", 2);
   EXPECT_EQ(slurp("EVENTS.LOG"),
             "04/12 09:05 - Startup\r\r\n"

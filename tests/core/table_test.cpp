@@ -23,6 +23,7 @@
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
 #include "tests/support/capture.h"
+#include "tests/support/clock.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
 
@@ -36,37 +37,22 @@ using sports::gamecount;
 using sports::games;
 using sports::MAXGAMES;
 using testsupport::capturestdout;
+using testsupport::dumpbytes;
 using testsupport::InDir;
+using testsupport::makegame;
 using testsupport::mkdate;
 using testsupport::slurp;
 using testsupport::spit;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
-constexpr int64_t APR12_0905 = 860835933;  // 1997-04-12 09:05:33 UTC
-
-// A sound game: every check passes.
+// goodgame(seq, day): a sound football game between teams 1 and 2: every check passes.
 game goodgame(int seq = 101, date day = mkdate(4, 12, 1997)) {
-  game g{};
-  std::memcpy(g.sport, "AB", 2);
-  g.day = day;
-  g.visitteam = 1;
-  g.hometeam = 2;
-  g.seq = static_cast<int16_t>(seq);
-  g.box = ' ';
-  g.cookie = COOKIE;
-  return g;
-}
-
-std::string bytesof(const game* g, int count) {
-  return std::string(reinterpret_cast<const char*>(g), sizeof(game) * static_cast<size_t>(count));
+  return makegame("AB", day, seq, 1, 2);
 }
 
 class TableTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    platform::settestclock(APR12_0905);
     table_.assign(MAXGAMES, game{});
     games = table_.data();
     gamecount = 0;
@@ -74,7 +60,6 @@ class TableTest : public testing::Test {
     sports::missederror = 0;
   }
   void TearDown() override {
-    platform::cleartestclock();
     games = nullptr;
     gamecount = 0;
     sports::teamcount = 0;
@@ -90,8 +75,9 @@ class TableTest : public testing::Test {
     return v;
   }
 
+  testsupport::TestClock clock_{testsupport::APR12_0905};
   std::vector<game> table_;
-  TempDir scratch_;
+  Scratch scratch_;
   InDir in_{scratch_.dir()};
 };
 
@@ -163,8 +149,8 @@ TEST_F(TableTest, CheckcookieRepairsEachFieldAndReports) {
     EXPECT_TRUE(c.repaired(games[1]));
     // The neighbours are untouched and nothing moved, even where the sort key was repaired.
     game first = goodgame(100), last = goodgame(102);
-    EXPECT_EQ(bytesof(&games[0], 1), bytesof(&first, 1));
-    EXPECT_EQ(bytesof(&games[2], 1), bytesof(&last, 1));
+    EXPECT_EQ(dumpbytes(&games[0], 1), dumpbytes(&first, 1));
+    EXPECT_EQ(dumpbytes(&games[2], 1), dumpbytes(&last, 1));
     // A repaired table passes the next check silently.
     EXPECT_EQ(capturestdout([] { sports::checkcookie("again"); }), "");
   }
@@ -187,14 +173,14 @@ TEST_F(TableTest, DumpAndReloadRoundTripByteForByte) {
   ASSERT_TRUE(sports::debugdump("debug.dat"));
   std::string file = slurp("debug.dat");
   EXPECT_EQ(file.size(), 3192u);
-  EXPECT_EQ(file, bytesof(src.data(), 12));
+  EXPECT_EQ(file, dumpbytes(src.data(), 12));
 
   table_.assign(MAXGAMES, game{});
   gamecount = 3;
   sports::debugload("debug.dat");
   ASSERT_EQ(gamecount, 12);
   for (game& g : src) g.cookie = COOKIE;
-  EXPECT_EQ(bytesof(games, 12), bytesof(src.data(), 12));
+  EXPECT_EQ(dumpbytes(games, 12), dumpbytes(src.data(), 12));
   EXPECT_EQ(sports::missederror, 0);
 }
 
@@ -210,7 +196,7 @@ TEST_F(TableTest, EmptyTableDumpsAnEmptyFileOverTheOldOne) {
 
 TEST_F(TableTest, PartialLastRecordIsIgnored) {
   std::vector<game> src = randomgames(13, 2);
-  spit("debug.dat", bytesof(src.data(), 13).substr(0, 3200));
+  spit("debug.dat", dumpbytes(src.data(), 13).substr(0, 3200));
   games[12] = goodgame(777);
   sports::debugload("debug.dat");
   ASSERT_EQ(gamecount, 12);
@@ -220,11 +206,11 @@ TEST_F(TableTest, PartialLastRecordIsIgnored) {
 
 TEST_F(TableTest, ReloadStopsAtTheTableSize) {
   std::vector<game> src = randomgames(MAXGAMES + 5, 3);
-  spit("debug.dat", bytesof(src.data(), MAXGAMES + 5));
+  spit("debug.dat", dumpbytes(src.data(), MAXGAMES + 5));
   sports::debugload("debug.dat");
   ASSERT_EQ(gamecount, MAXGAMES);
   src[MAXGAMES - 1].cookie = COOKIE;
-  EXPECT_EQ(bytesof(&games[MAXGAMES - 1], 1), bytesof(&src[MAXGAMES - 1], 1));
+  EXPECT_EQ(dumpbytes(&games[MAXGAMES - 1], 1), dumpbytes(&src[MAXGAMES - 1], 1));
 }
 
 TEST_F(TableTest, MissingDumpLeavesTheTableAlone) {
@@ -243,7 +229,7 @@ TEST_F(TableTest, AnyDumpContentLoadsAndIsRepaired) {
   for (size_t len : lengths) {
     SCOPED_TRACE(len);
     std::vector<game> src = randomgames(200, seed++);
-    spit("debug.dat", bytesof(src.data(), 200).substr(0, len));
+    spit("debug.dat", dumpbytes(src.data(), 200).substr(0, len));
     sports::debugload("debug.dat");
     size_t whole = std::min<size_t>(len / 266, MAXGAMES);
     ASSERT_EQ(gamecount, whole);
@@ -264,7 +250,7 @@ TEST_F(TableTest, AnyDumpContentLoadsAndIsRepaired) {
 // A file size limit makes the write of the new dump fail half way, as a full disk would.
 TEST_F(TableTest, FailedDumpLeavesTheOldFileWhole) {
   std::vector<game> old = randomgames(1, 4);
-  spit("debug.dat", bytesof(old.data(), 1));
+  spit("debug.dat", dumpbytes(old.data(), 1));
   for (const game& g : randomgames(12, 5)) add(g);
 
   struct rlimit saved;
@@ -280,7 +266,7 @@ TEST_F(TableTest, FailedDumpLeavesTheOldFileWhole) {
   sigaction(SIGXFSZ, &prev, nullptr);
 
   EXPECT_FALSE(ok);
-  EXPECT_EQ(slurp("debug.dat"), bytesof(old.data(), 1));
+  EXPECT_EQ(slurp("debug.dat"), dumpbytes(old.data(), 1));
   EXPECT_EQ(slurp("ERRORS.LOG"), "04/12 09:05 - Couldn't write dump file debug.dat.\r\n");
   // No half-written file is left beside it.
   for (const auto& e : fs::directory_iterator("."))
@@ -304,7 +290,7 @@ TEST_F(TableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
   const int kept[] = {2, 5, 6, 8};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(games[i].seq, kept[i]) << i;
   const game zero{};
-  for (int i = 4; i < 8; ++i) EXPECT_EQ(bytesof(&games[i], 1), bytesof(&zero, 1)) << i;
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(dumpbytes(&games[i], 1), dumpbytes(&zero, 1)) << i;
 }
 
 TEST_F(TableTest, PruneOfAnEmptyTableReportsNone) {

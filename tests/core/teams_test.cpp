@@ -10,20 +10,15 @@
 #include <string>
 
 #include "tests/support/scratch.h"
+#include "tests/support/teams.h"
 
 namespace sports {
 namespace {
 
 class TeamsTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-  static void reset() {
-    std::memset(teamcodes, 0, sizeof teamcodes);
-    std::memset(shortteams, 0, sizeof shortteams);
-    std::memset(teambox, 0, sizeof teambox);
-    teamcount = 0;
-  }
+  void SetUp() override { testsupport::clearteams(); }
+  void TearDown() override { testsupport::clearteams(); }
   // write(name, bytes): a file in the scratch directory, byte for byte; returns its path.
   std::string write(const std::string& name, const std::string& bytes) {
     scratch_.write(name, bytes);
@@ -35,7 +30,7 @@ class TeamsTest : public ::testing::Test {
   static std::string code(int n) { return std::string(teamcodes[n], 3); }
   static std::string shortname(int n) { return std::string(shortteams[n], 4); }
 
-  testsupport::TempDir scratch_;
+  testsupport::Scratch scratch_;
 };
 
 // A well-formed line: column 0 unused, code, ten characters, short name, a blank, box letter.
@@ -207,14 +202,16 @@ TEST_F(TeamsTest, FullTable) {
 
 TEST_F(TeamsTest, TooManyTeamsIsFatal) {
   std::string path = write("TEAMS.DAT", distinctcodes(MAXTEAMS));
-  EXPECT_EXIT(readteams(path), ::testing::ExitedWithCode(1),
-              ::testing::Eq(std::string("Too many teams, increase MAXTEAMS!\n\r")));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(readteams(path));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Too many teams, increase MAXTEAMS!\n\r");
 }
 
 TEST_F(TeamsTest, MissingFileIsFatal) {
   std::string path = scratch_.path("NOTEAMS.DAT");
-  EXPECT_EXIT(readteams(path), ::testing::ExitedWithCode(1),
-              ::testing::Eq("Could not open " + path + " for team info.\n\r"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(readteams(path));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open " + path + " for team info.\n\r");
 }
 
 }  // namespace

@@ -16,15 +16,17 @@
 
 namespace {
 
-const std::string kBanner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
+const std::string BANNER = "ARCHPICK 1.0  Archive-bit file picker\n\r";
 
+// archpick(s, args): one run of ARCHPICK in s.
 e2e::Result archpick(const e2e::Scratch& s, const std::vector<std::string>& args) {
   return e2e::runin(s, "ARCHPICK", args);
 }
 
-std::string matched(const std::string& name) { return kBanner + "Matched " + name + "\n\r"; }
+// matched(name): the whole console output of a run that delivered name.
+std::string matched(const std::string& name) { return BANNER + "Matched " + name + "\n\r"; }
 
-const std::string kReset = "Resetting to top...\n\r";
+const std::string RESET = "Resetting to top...\n\r";
 
 // Three runs deliver the files in order; the fourth resets and delivers the first again, the fifth
 // the second. Hidden files are never candidates, a read-only one is and stays read-only.
@@ -45,7 +47,7 @@ TEST(Archpick, FiveRunsCycleThroughTheGroup) {
       {matched("ALPHA.TXT"), "first\r\n"},
       {matched("BRAVO.TXT"), "second\r\n"},
       {matched("CHARLIE.TXT"), "third\r\n"},
-      {kBanner + kReset + "Matched ALPHA.TXT\n\r", "first\r\n"},
+      {BANNER + RESET + "Matched ALPHA.TXT\n\r", "first\r\n"},
       {matched("BRAVO.TXT"), "second\r\n"},
   };
   for (size_t i = 0; i < runs.size(); ++i) {
@@ -74,7 +76,7 @@ TEST(Archpick, RewrittenFileIsDueAgain) {
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("A.TXT"));
   EXPECT_EQ(s.read("OUT"), "a2 rewritten");
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("C.TXT"));
-  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, kBanner + kReset + "Matched A.TXT\n\r");
+  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, BANNER + RESET + "Matched A.TXT\n\r");
 }
 
 // Names sort by their bytes, so capitals come before small letters.
@@ -159,13 +161,23 @@ TEST(Archpick, CopyOntoItselfIsRefused) {
   s.write("IN/C.TXT", "c");
   EXPECT_EQ(archpick(s, {"*.TXT", "."}).out, matched("A.TXT"));
   EXPECT_EQ(archpick(s, {"*.TXT", "b.txt"}).out, matched("B.TXT"));
-  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, kBanner + kReset + "Matched A.TXT\n\r");
+  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, BANNER + RESET + "Matched A.TXT\n\r");
   EXPECT_EQ(s.read("OUT"), "a");
   EXPECT_EQ(s.read("A.TXT"), "a");
   EXPECT_EQ(s.read("B.TXT"), "b");
   EXPECT_EQ(archpick(s, {"IN/*.TXT", "IN"}).out, matched("C.TXT"));
-  EXPECT_EQ(archpick(s, {"IN/*.TXT", "IN"}).out, kBanner + kReset + "Matched C.TXT\n\r");
+  EXPECT_EQ(archpick(s, {"IN/*.TXT", "IN"}).out, BANNER + RESET + "Matched C.TXT\n\r");
   EXPECT_EQ(s.list("IN"), std::vector<std::string>{"C.TXT"});
+}
+
+// A name's bytes that are not printable reach the console escaped.
+TEST(Archpick, UnprintableBytesOfANameAreShownEscaped) {
+  e2e::Scratch s;
+  s.write("A\r\x1b[2J.TXT", "a");
+  e2e::Result r = archpick(s, {"*.TXT", "OUT"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, matched("A\\x0D\\x1B[2J.TXT"));
+  EXPECT_EQ(s.read("OUT"), "a");
 }
 
 // A mask with a directory finds the files there and marks and copies those same files.
@@ -193,7 +205,7 @@ TEST(Archpick, NoMatch) {
     SCOPED_TRACE(mask);
     e2e::Result r = archpick(s, {mask, "OUT"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + "No matches found!\n\r");
+    EXPECT_EQ(r.out, BANNER + "No matches found!\n\r");
     EXPECT_FALSE(s.exists("OUT"));
   }
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("A.TXT"));
@@ -219,7 +231,7 @@ TEST(Archpick, WrongArgumentCountShowsHelp) {
     s.write("A.TXT", "a");
     e2e::Result r = archpick(s, args);
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, kBanner + help);
+    EXPECT_EQ(r.out, BANNER + help);
     EXPECT_EQ(s.list(), std::vector<std::string>{"A.TXT"});
   }
   // No run of those marked anything.

@@ -19,14 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSite = std::string(TEST_SOURCE_DIR) + "/examples/site";
-const std::string kClock = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
-const std::string kRowTemplate = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
+const std::string SITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
+const std::string CLOCK = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
+const std::string ROWTEMPLATE = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
 
 // The sample stories, sorted by name: the order of their arrival.
 std::vector<fs::path> stories() {
   std::vector<fs::path> names;
-  for (const auto& e : fs::directory_iterator(kSite + "/stories")) {
+  for (const auto& e : fs::directory_iterator(SITE + "/stories")) {
     if (e.path().extension() == ".TSN") names.push_back(e.path());
   }
   std::sort(names.begin(), names.end());
@@ -35,7 +35,7 @@ std::vector<fs::path> stories() {
 
 // Lays the demo site out in s: its files at the top, its stories in feed/.
 void copysite(const e2e::Scratch& s) {
-  for (const auto& e : fs::directory_iterator(kSite)) {
+  for (const auto& e : fs::directory_iterator(SITE)) {
     if (e.is_regular_file()) fs::copy_file(e.path(), s.path(e.path().filename()));
   }
   fs::create_directories(s.path("feed"));
@@ -58,6 +58,7 @@ bool matchtemplate(const std::string& s, const std::string& d) {
   return true;
 }
 
+// splitlines(text): the lines of text without their line feeds; a last line without one is kept.
 std::vector<std::string> splitlines(const std::string& text) {
   std::vector<std::string> rows;
   size_t start = 0;
@@ -69,12 +70,13 @@ std::vector<std::string> splitlines(const std::string& text) {
   return rows;
 }
 
+// wizardbat(s): one run of the site's WIZARD.BAT in s under the test clock.
 e2e::Result wizardbat(const e2e::Scratch& s) {
   e2e::Run r;
   r.program = "/bin/sh";
   r.args = {"WIZARD.BAT"};
   r.dir = s.dir();
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   return e2e::run(r);
 }
 
@@ -117,7 +119,7 @@ TEST(DemoSite, WizardBatWritesRowsOfTheTemplate) {
   ASSERT_FALSE(rows.empty());
   int today = 0, tomorrow = 0;
   for (const std::string& row : rows) {
-    EXPECT_TRUE(matchtemplate(row, kRowTemplate)) << row;
+    EXPECT_TRUE(matchtemplate(row, ROWTEMPLATE)) << row;
     today += row.rfind("051426", 0) == 0;
     tomorrow += row.rfind("051526", 0) == 0;
   }
@@ -137,7 +139,7 @@ TEST(DemoSite, SportsTakesEveryStory) {
   r.args = {"/Pfeed", "/V3600"};
   r.dir = s.dir();
   r.input = {{0, "W"}, {3000, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   EXPECT_FALSE(res.timedout);
   EXPECT_EQ(res.code, 0) << res.err;
@@ -170,7 +172,7 @@ TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
   r.args = {"/V3600"};
   r.dir = s.dir();
   r.input = {{0, "B"}, {2500, "+"}, {300, "Q"}};
-  r.faketime = kClock;
+  r.faketime = CLOCK;
   e2e::Result res = e2e::run(r);
   EXPECT_EQ(res.code, 0) << res.err;
   EXPECT_NE(res.out.find("reading wizard...done.\r\n"), std::string::npos) << res.out;
@@ -185,6 +187,101 @@ TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
   char browse[32];
   std::snprintf(browse, sizeof browse, "GAME 001/%03zu", games);
   EXPECT_NE(res.out.find(browse), std::string::npos) << res.out;
+}
+
+// The score stories of the sports that a story may add make their games, which the browse keys
+// then show: Arena, CFL and WNBA, each with the scores of its last story.
+TEST(DemoSite, ScoreStoriesMakeTheirGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600"};
+  r.dir = s.dir();
+  r.input = {{2500, "++"}, {300, "Q"}};
+  r.faketime = CLOCK;
+  e2e::Result res = e2e::run(r);
+  EXPECT_EQ(res.code, 0) << res.err;
+  for (const char* sport : {"AJ", "BU", "AI"}) {
+    EXPECT_NE(res.out.find(std::string("Added sport=") + sport + "\r\n"), std::string::npos)
+        << sport;
+  }
+  // The Arena game, made by its score story, as the browse keys show it.
+  EXPECT_NE(res.out.find("\rSPORT AI    DATE  5/14/2026"), std::string::npos) << res.out;
+  EXPECT_NE(res.out.find("\rSCORE      -   041                   044\n"), std::string::npos);
+  EXPECT_NE(res.out.find("\rSTATUS   4    REMAIN 171 "), std::string::npos);
+  EXPECT_NE(s.read("LOG.LOG").find("BC-AJF;CFL-FINAL +TML:PRH*02403199\r"), std::string::npos);
+}
+
+// The first beep writes the lists of the odds card's games, in the order of the schedule; with
+// no news yet and no game in play there is no ticker page and no board.
+TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
+  e2e::Scratch s;
+  copysite(s);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "B"}, {300, "Q"}};
+  r.faketime = CLOCK;
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  std::vector<std::string> headings;
+  for (const std::string& name : s.list()) {
+    if (name.rfind("BOX", 0) != 0 && name.rfind("B_", 0) != 0) continue;
+    std::vector<std::string> lines = splitlines(s.read(name));
+    headings.push_back(name + " " + (lines.size() > 1 ? lines[0] + "|" + lines[1] : ""));
+  }
+  // Before 11:00 the finals lists would come after the NHL, but the card has no final game.
+  EXPECT_EQ(headings, (std::vector<std::string>{
+                          "BOX01.OUT NFL PRO FOOTBALL|CRIS-Open Curr",
+                          "BOX02.OUT COLLEGE FOOTBALL|CRIS-Open Cur Pinn",
+                          "BOX03.OUT   NBA BASKETBALL|CRIS-Open Curr",
+                          "BOX04.OUT  COLL BASKETBALL|CRIS-Open Curr",
+                          "BOX05.OUT NATIONAL LEAGUE|Today's Open CRIS",
+                          "BOX06.OUT AMERICAN LEAGUE|Today's Open CRIS",
+                          "BOX07.OUT    N.H.L. HOCKEY|CRIS-Open Current",
+                          "BOX08.OUT NATIONAL LEAGUE|Future Games-Stardst",
+                          "BOX09.OUT AMERICAN LEAGUE|Future Games-Stardst",
+                      }));
+}
+
+// Stories and odds in, pages out: after the odds card and every story, a beep shows the news of
+// the score stories on the ticker and the games in play on the score board.
+TEST(DemoSite, ScoreStoriesReachTheTickerAndTheBoard) {
+  e2e::Scratch s;
+  copysite(s);
+  ASSERT_EQ(wizardbat(s).code, 0);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600"};
+  r.dir = s.dir();
+  r.input = {{0, "W"}, {3000, "B"}, {300, "Q"}};
+  r.faketime = CLOCK;
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  ASSERT_EQ(s.list("feed"), std::vector<std::string>{"DONE"});
+  // The ticker: the games with news, by sport code, each first line in that order.
+  std::string ticker = s.read("BOX00.OUT");
+  const std::string heading =
+      "TICKER 10:30 AM\n    ------------\n(c)2026 PagerCo\nInfo 555-0100\n";
+  EXPECT_EQ(ticker.rfind(heading, 0), 0u) << ticker;
+  size_t at = 0;
+  for (const char* entry : {"\n903-Fenw0 ", "\n905  -Nort ", "\n901-Rave4 ", "\n101Q3Dunm 14 ",
+                            "\n051-Fros 2 ", "\n701H2NVal 58 ", "\n301HTAshf 21 ",
+                            "\n000 -Timb 24\n"}) {
+    size_t found = ticker.find(entry, at);
+    EXPECT_NE(found, std::string::npos) << entry << "\n" << ticker;
+    if (found != std::string::npos) at = found;
+  }
+  // The score board: the games in play and those just ended, by sport in table order.
+  std::string board = s.read("B_SCORE.OUT");
+  EXPECT_EQ(board.rfind("*SCORE BOARD*\n*NFL\nQ3 Dunm14 Kest10 12m\n", 0), 0u) << board;
+  EXPECT_NE(board.find("*MLB\n FN?Rave 4 Marl 3\n T1?Fenw 0 Ston 0\nVoskuijlen STARTS\n"),
+            std::string::npos)
+      << board;
+  EXPECT_NE(s.read("B_FINALS.000").find("*FINALS*\n*NBA\n501-Silv104 Gran 98\n"),
+            std::string::npos);
 }
 
 }  // namespace

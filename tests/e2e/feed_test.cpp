@@ -15,8 +15,11 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/text.h"
 
 namespace {
+
+using testsupport::contains;
 
 using sports::game;
 using testsupport::dumpbytes;
@@ -50,33 +53,20 @@ std::string shortname(int n) {
 }
 char boxletter(int n) { return static_cast<char>('A' + n % 4); }
 
-// A game of today between teams v and h, as a dump file holds it.
+// today(sport, v, h, seq): a game of today between teams v and h, as a dump file holds it.
 game today(const char* sport, int v, int h, int seq) {
-  game g;
-  std::memset(&g, 0, sizeof g);
-  std::memcpy(g.sport, sport, 2);
-  g.day = testsupport::mkdate(12, 31, 2026);
-  g.visitteam = static_cast<int16_t>(v);
-  g.hometeam = static_cast<int16_t>(h);
-  g.seq = static_cast<int16_t>(seq);
+  game g = testsupport::makegame(sport, testsupport::mkdate(12, 31, 2026), seq, v, h);
   g.remain = -1;
   g.box = boxletter(h);
-  g.cookie = sports::COOKIE;
   return g;
 }
 
 // made(sport, v, h): the game a score story makes, before the story's values: a blank game,
 // whose lines are all never set.
-game made(const char* sport, int v, int h) {
-  game g = today(sport, v, h, 0);
-  for (sports::linepair& p : g.lines) p.visitline.flag = p.homeline.flag = 32;
-  g.openline.visitline.flag = g.openline.homeline.flag = 32;
-  return g;
-}
+game made(const char* sport, int v, int h) { return today(sport, v, h, 0); }
 
-// A site with the team file and no batch files (they are not needed between beeps).
-struct Site {
-  e2e::Scratch s;
+// A site with the team file of TEAMS teams (its batch files are not run between beeps).
+struct Site : e2e::Site {
   int stories = 0;
   Site() {
     std::string teams;
@@ -92,26 +82,20 @@ struct Site {
     std::snprintf(name, sizeof name, "feed/S%03d.TSN", ++stories);
     s.write(name, text);
   }
-  // run(args): sports with the feed in feed/, quit once every story is surely taken.
+  // run(args): sports with the feed in feed/, quit once it has shown the last story taken (the
+  // stories go in the order of their names).
   e2e::Result run(std::vector<std::string> args = {}) {
-    e2e::Run r;
-    r.program = "sports";
-    r.args = {"/Pfeed", "/V3600"};
-    r.args.insert(r.args.end(), args.begin(), args.end());
-    r.dir = s.dir();
-    r.input = {{1500 + 100 * stories, "Q"}};
-    r.faketime = CLOCK;
-    e2e::Result res = e2e::run(r);
+    args.insert(args.begin(), {"/Pfeed", "/V3600"});
+    char last[32];
+    std::snprintf(last, sizeof last, "feed/S%03d.TSN....reading", stories);
+    e2e::Keys quit = stories > 0 ? e2e::Keys{200, "Q", last} : e2e::Keys{1500, "Q"};
+    e2e::Result res = e2e::Site::run(std::move(args), {quit}, CLOCK);
     EXPECT_EQ(res.code, 0) << res.err;
     EXPECT_EQ(s.list("feed"), std::vector<std::string>{"DONE"}) << "stories left untaken";
     return res;
   }
   std::vector<game> dumped() const { return readdump(s.read("debug.dat")); }
 };
-
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
 
 // find(gs, sport, v): the game of the sport whose visiting team is v; null if there is none.
 const game* find(const std::vector<game>& gs, const char* sport, int v) {
@@ -485,7 +469,8 @@ TEST(PlayByPlay, StoriesThatWriteNothing) {
   EXPECT_FALSE(site.s.exists("B_PBP.OUT"));
   EXPECT_EQ(site.s.read("ERRORS.LOG"), "12/31 10:30 - Control char found in Football PBP! [9]\r\n");
   // The pitchers were read all the same.
-  const game* g = find(site.dumped(), "AA", 1);
+  std::vector<game> dump = site.dumped();
+  const game* g = find(dump, "AA", 1);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(text(g->visitcpitch, 16), "B");
   EXPECT_EQ(g->confirmed, 1);

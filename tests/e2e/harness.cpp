@@ -1,4 +1,9 @@
 // harness.cpp: running the built programs in scratch directories.
+//
+// A run has three steps: startchild() forks the program with its three standard streams on pipes,
+// Pump feeds its input piece by piece while it collects both outputs, and reap() waits for its
+// end. The pipe to the program's input is non-blocking, so a piece the program is slow to read
+// never stops the outputs from being drained or the time-out from being kept.
 #include "tests/e2e/harness.h"
 
 #include <fcntl.h>
@@ -8,62 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
-namespace fs = std::filesystem;
-
 namespace e2e {
-
-Scratch::Scratch() {
-  std::string tmpl = (fs::temp_directory_path() / "sports-e2e-XXXXXX").string();
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
-  dir_ = buf.data();
-}
-
-Scratch::~Scratch() {
-  std::error_code ec;
-  // Make read-only entries removable again before removing the tree.
-  for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
-       it.increment(ec)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(dir_, ec);
-}
-
-void Scratch::write(const std::string& name, const std::string& bytes) const {
-  fs::path p = path(name);
-  fs::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string Scratch::read(const std::string& name) const {
-  std::ifstream f(path(name), std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-bool Scratch::exists(const std::string& name) const {
-  std::error_code ec;
-  return fs::exists(path(name), ec);
-}
-
-std::vector<std::string> Scratch::list(const std::string& sub) const {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(path(sub), ec)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string bin(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
@@ -83,20 +38,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A started program: its pid and the parent's ends of its three pipes (-1 once closed).
+struct Child {
+  pid_t pid = -1;
+  int in = -1;
+  int out = -1;
+  int err = -1;
+};
+
+// msleft(until): the whole milliseconds from now until then; 0 once it has passed.
 int msleft(Clock::time_point until) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
-void drain(int& fd, std::string& into) {
-  char buf[65536];
-  ssize_t n = ::read(fd, buf, sizeof buf);
-  if (n > 0) {
-    into.append(buf, static_cast<size_t>(n));
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    close(fd);
-    fd = -1;
-  }
+// closefd(fd): closes fd unless it is closed already, and marks it closed.
+void closefd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
 }
 
 // faketimelibrary(): the path of faketime's preload library, "" when it is not where Debian puts it.
@@ -109,9 +68,10 @@ std::string faketimelibrary() {
   return "";
 }
 
-}  // namespace
-
-Result run(const Run& r) {
+// startchild(r): the program of r started in its directory with its environment and clock.
+// Throws std::runtime_error when no pipe or process can be made; a program that cannot be
+// executed ends with exit code 127 (126 when its directory is missing).
+Child startchild(const Run& r) {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) throw std::runtime_error("pipe failed");
 
@@ -151,76 +111,161 @@ Result run(const Run& r) {
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  // A program that stops reading its input must cost the test a failed write, not its life.
   signal(SIGPIPE, SIG_IGN);
+  fcntl(in[1], F_SETFL, fcntl(in[1], F_GETFL) | O_NONBLOCK);
+  return Child{pid, in[1], out[0], err[0]};
+}
 
-  Result res;
-  auto start = Clock::now();
-  auto deadline = start + std::chrono::milliseconds(r.timeoutms);
-  size_t piece = 0;
-  auto nextsend = start + std::chrono::milliseconds(r.input.empty() ? 0 : r.input[0].delayms);
-  int infd = in[1];
-  int outfd = out[0], errfd = err[0];
-  bool termsent = false;
-  Clock::time_point termat{};
-  bool termarmed = false;
+// The input and output side of one run: which piece is next and when it is due, what of it is
+// still to be written, and both outputs so far.
+class Pump {
+ public:
+  Pump(const Run& r, Child& c) : r_(r), c_(c) {
+    start_ = Clock::now();
+    deadline_ = start_ + std::chrono::milliseconds(r.timeoutms);
+    lastsent_ = start_;
+    if (r_.input.empty()) allsent();
+  }
 
-  auto allsent = [&] {
-    if (infd >= 0 && !r.keepstdin) {
-      close(infd);
-      infd = -1;
-    }
-    if (r.termafterms >= 0 && !termarmed) {
-      termarmed = true;
-      termat = Clock::now() + std::chrono::milliseconds(r.termafterms);
-    }
-  };
-  if (r.input.empty()) allsent();
-
-  while (outfd >= 0 || errfd >= 0) {
-    if (piece < r.input.size() && Clock::now() >= nextsend) {
-      const std::string& b = r.input[piece].bytes;
-      if (infd >= 0 && !b.empty()) {
-        ssize_t w = ::write(infd, b.data(), b.size());
-        (void)w;
+  // pumpall(res): feeds the input and collects the outputs into res until the program has closed
+  // both outputs or the time-out has killed it.
+  void pumpall(Result& res) {
+    while (c_.out >= 0 || c_.err >= 0) {
+      feed(res);
+      if (termarmed_ && !termsent_ && Clock::now() >= termat_) {
+        kill(c_.pid, SIGTERM);
+        termsent_ = true;
       }
-      ++piece;
-      if (piece < r.input.size()) {
-        nextsend = Clock::now() + std::chrono::milliseconds(r.input[piece].delayms);
+      if (Clock::now() >= deadline_) {
+        kill(c_.pid, SIGKILL);
+        res.timedout = true;
+        break;
+      }
+      wait(res);
+    }
+    closefd(c_.in);
+    closefd(c_.out);
+    closefd(c_.err);
+  }
+
+ private:
+  // due(res): when the next piece may go; Clock::time_point::max() while it waits for a text.
+  Clock::time_point due(const Result& res) {
+    const Keys& k = r_.input[piece_];
+    if (k.after.empty()) return lastsent_ + std::chrono::milliseconds(k.delayms);
+    if (!seen_) {
+      if (res.out.find(k.after, mark_) == std::string::npos) return Clock::time_point::max();
+      seen_ = true;
+      seenat_ = Clock::now();
+    }
+    return seenat_ + std::chrono::milliseconds(k.delayms);
+  }
+
+  // feed(res): starts the next piece when it is due and writes what the pipe takes of it. When
+  // the program has closed its input, the rest of the input is dropped.
+  void feed(const Result& res) {
+    if (pending_.empty() && piece_ < r_.input.size() && Clock::now() >= due(res)) {
+      pending_ = r_.input[piece_].bytes;
+      if (pending_.empty()) finishpiece(res);
+    }
+    while (!pending_.empty() && c_.in >= 0) {
+      ssize_t n = ::write(c_.in, pending_.data(), pending_.size());
+      if (n > 0) {
+        pending_.erase(0, static_cast<size_t>(n));
+        if (pending_.empty()) finishpiece(res);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
       } else {
-        allsent();
-      }
-    }
-    if (termarmed && !termsent && Clock::now() >= termat) {
-      kill(pid, SIGTERM);
-      termsent = true;
-    }
-    if (Clock::now() >= deadline) {
-      kill(pid, SIGKILL);
-      res.timedout = true;
-      break;
-    }
-    int wait = msleft(deadline);
-    if (piece < r.input.size()) wait = std::min(wait, msleft(nextsend));
-    if (termarmed && !termsent) wait = std::min(wait, msleft(termat));
-    pollfd fds[2];
-    int nfds = 0;
-    if (outfd >= 0) fds[nfds++] = {outfd, POLLIN, 0};
-    if (errfd >= 0) fds[nfds++] = {errfd, POLLIN, 0};
-    if (poll(fds, nfds, std::max(wait, 1)) > 0) {
-      for (int i = 0; i < nfds; ++i) {
-        if (!fds[i].revents) continue;
-        if (fds[i].fd == outfd) drain(outfd, res.out);
-        else drain(errfd, res.err);
+        if (n < 0 && errno != EAGAIN) {
+          closefd(c_.in);
+          pending_.clear();
+          piece_ = r_.input.size();
+          allsent();
+        }
+        break;
       }
     }
   }
-  if (infd >= 0) close(infd);
-  if (outfd >= 0) close(outfd);
-  if (errfd >= 0) close(errfd);
+
+  void finishpiece(const Result& res) {
+    ++piece_;
+    lastsent_ = Clock::now();
+    mark_ = res.out.size();
+    seen_ = false;
+    if (piece_ == r_.input.size()) allsent();
+  }
+
+  // allsent(): the input is over: closes it unless it is to stay open, and arms the SIGTERM.
+  void allsent() {
+    if (!r_.keepstdin) closefd(c_.in);
+    if (r_.termafterms >= 0 && !termarmed_) {
+      termarmed_ = true;
+      termat_ = Clock::now() + std::chrono::milliseconds(r_.termafterms);
+    }
+  }
+
+  // wait(res): waits for output, for room in the input pipe while a piece is pending, or for the
+  // next thing due, and takes in what output came.
+  void wait(Result& res) {
+    int ms = msleft(deadline_);
+    if (pending_.empty() && piece_ < r_.input.size()) {
+      Clock::time_point next = due(res);
+      // A piece waiting for a text is looked at again whenever output comes.
+      if (next != Clock::time_point::max()) ms = std::min(ms, msleft(next));
+    }
+    if (termarmed_ && !termsent_) ms = std::min(ms, msleft(termat_));
+    pollfd fds[3];
+    int nfds = 0;
+    if (c_.out >= 0) fds[nfds++] = {c_.out, POLLIN, 0};
+    if (c_.err >= 0) fds[nfds++] = {c_.err, POLLIN, 0};
+    if (c_.in >= 0 && !pending_.empty()) fds[nfds++] = {c_.in, POLLOUT, 0};
+    if (poll(fds, nfds, std::max(ms, 1)) <= 0) return;
+    for (int i = 0; i < nfds; ++i) {
+      if (!fds[i].revents) continue;
+      if (fds[i].fd == c_.out) drain(c_.out, res.out);
+      else if (fds[i].fd == c_.err) drain(c_.err, res.err);
+    }
+  }
+
+  // drain(fd, into): appends what fd holds; closes fd at its end or on an error.
+  static void drain(int& fd, std::string& into) {
+    char buf[65536];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      into.append(buf, static_cast<size_t>(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      closefd(fd);
+    }
+  }
+
+  const Run& r_;
+  Child& c_;
+  Clock::time_point start_, deadline_, lastsent_, seenat_, termat_;
+  size_t piece_ = 0;         // the next piece to start
+  std::string pending_;      // what of the current piece is still to be written
+  size_t mark_ = 0;          // the output's length when the last piece was sent
+  bool seen_ = false;        // the next piece's `after` text has been seen
+  bool termarmed_ = false, termsent_ = false;
+};
+
+// reap(pid): the exit code of the ended child; 128 + signal when a signal ended it.
+int reap(pid_t pid) {
   int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) res.code = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) res.code = 128 + WTERMSIG(status);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+Result run(const Run& r) {
+  Child c = startchild(r);
+  Result res;
+  Pump(r, c).pumpall(res);
+  res.code = reap(c.pid);
   return res;
 }
 
@@ -230,6 +275,30 @@ Result runin(const Scratch& s, const std::string& program, std::vector<std::stri
   r.args = std::move(args);
   r.dir = s.dir();
   return run(r);
+}
+
+Site::Site() {
+  s.write("TEAMS.DAT", " NYY          Yank A\n BOS          Bost A\n");
+  s.write("WIZARD.BAT", "echo wizard >> WIZARD.LOG\n");
+  s.write("BEEP.BAT", "echo \"beep $*\" >> BEEP.LOG\n");
+  s.write("NEWDAY.BAT", "echo \"$1\" >> NEWDAY.LOG\n");
+}
+
+Result Site::run(std::vector<std::string> args, std::vector<Keys> keys, const std::string& clock,
+                 const Options& options) const {
+  Run r;
+  static_cast<Options&>(r) = options;
+  r.program = "sports";
+  r.args = std::move(args);
+  r.dir = s.dir();
+  r.input = std::move(keys);
+  r.faketime = clock;
+  return e2e::run(r);
+}
+
+int Site::lines(const std::string& name) const {
+  std::string t = s.read(name);
+  return static_cast<int>(std::count(t.begin(), t.end(), '\n'));
 }
 
 }  // namespace e2e

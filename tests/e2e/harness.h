@@ -1,43 +1,31 @@
 // harness.h: running the built programs in scratch directories.
 //
-// A Scratch is a fresh temporary directory, removed at the end of the test. run() starts a built
-// program in it with keys on standard input (all at once, or in timed pieces), the clock set by
-// faketime when asked, and collects its exit code and both outputs; runin() is its plain form, a
-// program and its arguments in a scratch directory.
+// The whole-program tests' part of the test support. run() starts a built program in a scratch
+// directory (tests/support/scratch.h) with keys on standard input (all at once, in timed pieces,
+// or each piece once the program has printed a given text), the clock set by faketime when
+// asked, and collects its exit code and both outputs; runin() is its plain form, a program and
+// its arguments in a scratch directory. A Site is the scratch directory of a `sports` run: a team
+// file and batch files that record their calls.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/support/scratch.h"
+
 namespace e2e {
 
-// A fresh temporary directory for one test.
-class Scratch {
- public:
-  Scratch();
-  ~Scratch();
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
+using testsupport::Scratch;
 
-  const std::string& dir() const { return dir_; }
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
-  // Writes a file byte for byte, making its directory when needed.
-  void write(const std::string& name, const std::string& bytes) const;
-  // Reads a whole file; "" when it does not exist.
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-  // The names in the directory, sorted.
-  std::vector<std::string> list(const std::string& sub = ".") const;
-
- private:
-  std::string dir_;
-};
-
-// One piece of standard input: sent `delayms` milliseconds after the previous piece.
+// One piece of standard input. It is sent `delayms` milliseconds after the previous piece; when
+// `after` is given, `delayms` after the program's standard output, since the previous piece was
+// sent, first holds that text. Waiting for what the program shows (its status line shows the
+// time of each turn) keeps a test of a fast fake clock independent of how busy the machine is.
 struct Keys {
   int delayms;
   std::string bytes;
+  std::string after = "";
 };
 
 struct Result {
@@ -47,7 +35,15 @@ struct Result {
   bool timedout = false;
 };
 
-struct Run {
+// How a program is run, beyond what it is and where.
+struct Options {
+  std::vector<std::pair<std::string, std::string>> env = {};  // extra environment
+  int timeoutms = 20000;           // the program is killed (SIGKILL) after this
+  int termafterms = -1;            // when >= 0: SIGTERM this long after the last input piece
+  bool keepstdin = false;          // leave standard input open after the last piece
+};
+
+struct Run : Options {
   std::string program;             // a name in the build's bin directory, or a path
   std::vector<std::string> args;
   std::string dir;                 // working directory
@@ -55,16 +51,14 @@ struct Run {
   // The clock, as faketime's -f argument: "@2026-12-31 05:59:58" starts the clock there and lets it
   // run ("... x10" ten times as fast), "2026-12-31 05:59:58" stops it there; "" for the real one.
   std::string faketime;
-  std::vector<std::pair<std::string, std::string>> env;  // extra environment
-  int timeoutms = 20000;           // the program is killed (SIGKILL) after this
-  int termafterms = -1;            // when >= 0: SIGTERM this long after the last input piece
-  bool keepstdin = false;          // leave standard input open after the last piece
 };
 
 // bin(name): the path of a built program.
 std::string bin(const std::string& name);
 
-// run(r): starts the program and waits for it to end (or the time-out).
+// run(r): starts the program and waits for it to end (or the time-out). Every byte of the input
+// is written, however the program reads it, unless the program closes its input first. Throws
+// std::runtime_error when the program cannot be started at all.
 Result run(const Run& r);
 
 // runin(s, program, args): runs the program with args in s, with no input, the real clock and the
@@ -73,5 +67,19 @@ Result runin(const Scratch& s, const std::string& program, std::vector<std::stri
 
 // crlf(s): s with every "\n" turned into "\r\n", for expected console texts.
 std::string crlf(const std::string& s);
+
+// A site for `sports`: two teams (1 NYY, 2 BOS), and WIZARD.BAT, BEEP.BAT and NEWDAY.BAT, each
+// appending one line per call to a log of its own (WIZARD.LOG; BEEP.LOG with its arguments;
+// NEWDAY.LOG with the date).
+struct Site {
+  Scratch s;
+  Site();
+  // run(args, keys, clock, options): runs `sports` with args in the site, keys on its standard
+  // input and the clock as Run::faketime.
+  Result run(std::vector<std::string> args, std::vector<Keys> keys, const std::string& clock = "",
+             const Options& options = {}) const;
+  // lines(name): how many line feeds the site's file holds; 0 when it does not exist.
+  int lines(const std::string& name) const;
+};
 
 }  // namespace e2e

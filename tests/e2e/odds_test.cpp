@@ -17,6 +17,7 @@ namespace {
 
 using sports::game;
 using testsupport::dumpbytes;
+using testsupport::makegame;
 using testsupport::mkdate;
 using testsupport::readdump;
 
@@ -50,6 +51,7 @@ std::string row(const std::string& date, char sport, const std::string& rotation
 
 std::string v(const char* value) { return std::string(value, strnlen(value, 8)); }
 
+// A site without batch files for reading odds files: the team file, and each read's WIZARD.ALL.
 struct Odds {
   e2e::Scratch s;
   e2e::Result r;
@@ -72,21 +74,6 @@ struct Odds {
   }
   std::string errors() const { return s.read("ERRORS.LOG"); }
 };
-
-// A stored game of the odds file, not yet started, as a dump holds it.
-game stored(const char* sport, sports::date day, int seq, int visit, int home) {
-  game g{};
-  std::memcpy(g.sport, sport, 2);
-  g.day = day;
-  g.seq = static_cast<int16_t>(seq);
-  g.box = ' ';
-  for (sports::linepair& p : g.lines) p.visitline.flag = p.homeline.flag = ' ';
-  g.openline.visitline.flag = g.openline.homeline.flag = ' ';
-  g.cookie = sports::COOKIE;
-  g.visitteam = static_cast<int16_t>(visit);
-  g.hometeam = static_cast<int16_t>(home);
-  return g;
-}
 
 // Both rows of a game make one record: the date, the odd rotation number as seq, the teams, the
 // 12-hour time, the box letter of the home team, the pitchers and the four slots on each side,
@@ -302,8 +289,8 @@ TEST(OddsRead, TeamsOnlyWhenUnknown) {
     teams += line;
   }
   Odds o(teams);
-  o.s.write("debug.dat", dumpbytes({stored("AB", mkdate(5, 14, 2026), 101, 995, 12),
-                                    stored("AB", mkdate(5, 14, 2026), 103, 12, 995)}));
+  o.s.write("debug.dat", dumpbytes({makegame("AB", mkdate(5, 14, 2026), 101, 995, 12),
+                                    makegame("AB", mkdate(5, 14, 2026), 103, 12, 995)}));
   std::vector<game> t =
       o.read(row("051426", '2', "101", "NYY", "19:05") + row("051426", '2', "102", "BOS", "19:05") +
              row("051426", '2', "103", "NYY", "19:05") + row("051426", '2', "104", "BOS", "19:05") +
@@ -321,11 +308,11 @@ TEST(OddsRead, TeamsOnlyWhenUnknown) {
 // Baseball pitchers: the 16 characters of the field, unless its first nine are blanks; the
 // service's two listed-pitcher texts stand for one pitcher. Other sports and /R take none.
 TEST(OddsRead, PitchersAndTheSwitchR) {
-  game g = stored("AA", mkdate(5, 14, 2026), 101, 1, 3);
+  game g = makegame("AA", mkdate(5, 14, 2026), 101, 1, 3);
   std::memcpy(g.visitpitch, "OLD VISITOR", 11);
   std::memcpy(g.homepitch, "OLD HOME", 8);
-  game h = stored("AA", mkdate(5, 14, 2026), 103, 1, 3);
-  game k = stored("AD", mkdate(5, 14, 2026), 105, 1, 3);
+  game h = makegame("AA", mkdate(5, 14, 2026), 103, 1, 3);
+  game k = makegame("AD", mkdate(5, 14, 2026), 105, 1, 3);
   std::string odds = row("051426", '1', "101", "NYY", "19:05", "         X") +
                      row("051426", '1', "102", "LAD", "19:05", "  -150LO anything") +
                      row("051426", '1', "103", "NYY", "19:05", "    +0LO") +
@@ -354,7 +341,7 @@ TEST(OddsRead, PitchersAndTheSwitchR) {
 
 // A game that has started takes nothing from the file: not its teams, time, pitchers or lines.
 TEST(OddsRead, AStartedGameIsLeftAlone) {
-  game g = stored("AA", mkdate(5, 14, 2026), 101, 0, 0);
+  game g = makegame("AA", mkdate(5, 14, 2026), 101, 0, 0);
   g.status = 3;
   Odds o;
   o.s.write("debug.dat", dumpbytes({g}));
@@ -405,7 +392,7 @@ TEST(OddsRead, OpeningLinesLoggedWithS) {
 TEST(OddsRead, MissingFileAndFullTable) {
   {
     Odds o;
-    o.s.write("debug.dat", dumpbytes({stored("AA", mkdate(5, 14, 2026), 101, 0, 0)}));
+    o.s.write("debug.dat", dumpbytes({makegame("AA", mkdate(5, 14, 2026), 101, 0, 0)}));
     e2e::Run run;
     run.program = "sports";
     run.args = {"/V3600"};
@@ -423,7 +410,7 @@ TEST(OddsRead, MissingFileAndFullTable) {
   {
     std::vector<game> full;
     for (int i = 0; i < sports::MAXGAMES; ++i)
-      full.push_back(stored("AB", mkdate(5, 14, 2026), 2 * i + 1, 0, 0));
+      full.push_back(makegame("AB", mkdate(5, 14, 2026), 2 * i + 1, 0, 0));
     Odds o;
     o.s.write("debug.dat", dumpbytes(full));
     std::vector<game> t = o.read(row("051426", '2', "001", "DAL", "19:05") +
@@ -442,7 +429,7 @@ TEST(OddsRead, MissingFileAndFullTable) {
 // The table check runs at the start of every row under its label: a damaged record loaded from
 // the dump is reported and repaired before the first row is read.
 TEST(OddsRead, TheTableIsCheckedBeforeEachRow) {
-  game g = stored("AB", mkdate(5, 14, 2026), 101, 0, 0);
+  game g = makegame("AB", mkdate(5, 14, 2026), 101, 0, 0);
   g.status = 150;
   Odds o;
   o.s.write("debug.dat", dumpbytes({g}));
@@ -453,6 +440,21 @@ TEST(OddsRead, TheTableIsCheckedBeforeEachRow) {
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].status, 0);
   EXPECT_EQ(t[0].visitteam, 4);
+}
+
+// A date the table check repairs to today leaves its game out of order; the row for that game
+// still finds it rather than making a second game of the same key.
+TEST(OddsRead, ARepairedGameIsStillFound) {
+  game bad = makegame("AB", mkdate(13, 14, 2026), 1, 0, 0);  // sorted last, repaired to 05/14/2026
+  Odds o;
+  o.s.write("debug.dat", dumpbytes({makegame("AB", mkdate(5, 14, 2026), 101, 1, 2),
+                                    makegame("AB", mkdate(5, 14, 2026), 103, 1, 2),
+                                    makegame("AB", mkdate(5, 14, 2026), 105, 1, 2), bad}));
+  std::vector<game> t = o.read(row("051426", '2', "001", "DAL", "19:05"));
+  EXPECT_NE(o.r.out.find("*BAD DATE 3 (d/e/7ea) :before template*"), std::string::npos) << o.r.out;
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[3].seq, 1);
+  EXPECT_EQ(t[3].visitteam, 4);
 }
 
 }  // namespace

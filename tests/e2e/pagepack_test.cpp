@@ -15,9 +15,9 @@
 
 namespace {
 
-const std::string kBanner = "PAGEPACK version 1.1\r\n";
+const std::string BANNER = "PAGEPACK version 1.1\r\n";
 
-const std::string kHelp =
+const std::string HELP =
     "Usage: PAGEPACK [-?] [-T] infile outfile header [block]\r\n"
     "  -?   Displays this help screen\r\n"
     "  -T   Uses transparent CRC calculation\r\n"
@@ -62,6 +62,7 @@ std::string packet(const std::string& header, const std::string& block, const st
   return p;
 }
 
+// pagepack(s, args): one run of PAGEPACK in s.
 e2e::Result pagepack(const e2e::Scratch& s, std::vector<std::string> args) {
   return e2e::runin(s, "PAGEPACK", std::move(args));
 }
@@ -107,7 +108,7 @@ TEST(PagepackPacket, Table) {
     if (c.hasblock) args.push_back(c.block);
     e2e::Result r = pagepack(s, args);
     EXPECT_EQ(r.code, 0);
-    std::string expectout = kBanner;
+    std::string expectout = BANNER;
     if (c.transparent) expectout += "Using TRANSPARENT CRC calculations.\r\n";
     EXPECT_EQ(r.out, expectout + c.notices);
     EXPECT_EQ(s.read("OUT.PKT"), packet(header, c.block, c.data, c.transparent));
@@ -144,6 +145,27 @@ TEST(PagepackPacket, EveryByteAndLargeInput) {
   EXPECT_EQ(s.read("BIG.PKT"), packet("HDR", "", bigescaped, true));
 }
 
+// Notices of dropped bytes, many buffers' worth of them, reach the console whole and in order, and
+// the packet around them is whole too.
+TEST(PagepackPacket, ManyDroppedBytes) {
+  std::string in, kept, notices;
+  for (int i = 0; i < 8000; i++) {
+    unsigned char high = static_cast<unsigned char>(0x80 + i % 128);
+    in += static_cast<char>(high);
+    in += static_cast<char>('a' + i % 26);
+    kept += static_cast<char>('a' + i % 26);
+    char notice[32];
+    std::snprintf(notice, sizeof notice, "Unknown char : %X\r\n", static_cast<unsigned>(high));
+    notices += notice;
+  }
+  e2e::Scratch s;
+  s.write("IN.TXT", in);
+  e2e::Result r = pagepack(s, {"IN.TXT", "OUT.PKT", "HDR"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(r.out == BANNER + notices) << r.out.size() << " bytes";
+  EXPECT_EQ(s.read("OUT.PKT"), packet("HDR", "", kept, false));
+}
+
 // Switches count by their second character in either case; the first ordinary argument ends them,
 // so a later "-X" is a header or block; arguments after the block are ignored.
 TEST(PagepackArgs, SwitchForms) {
@@ -154,12 +176,12 @@ TEST(PagepackArgs, SwitchForms) {
     SCOPED_TRACE(sw);
     e2e::Result r = pagepack(s, {sw, "IN.TXT", "OUT.PKT", "HDR"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kBanner + "Using TRANSPARENT CRC calculations.\r\n");
+    EXPECT_EQ(r.out, BANNER + "Using TRANSPARENT CRC calculations.\r\n");
     EXPECT_EQ(s.read("OUT.PKT"), hex);
   }
   e2e::Result r = pagepack(s, {"IN.TXT", "OUT.PKT", "-X", "-T", "extra", "more"});
   EXPECT_EQ(r.code, 0);
-  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.out, BANNER);
   EXPECT_EQ(s.read("OUT.PKT"), packet("-X", "-T", "hi", false));
 }
 
@@ -183,9 +205,9 @@ TEST(PagepackDebug, TraceShowsEveryFold) {
     trace += line;
     crc = after;
   }
-  EXPECT_EQ(r.out, kBanner + "CRC debug on.\r\n" + trace);
+  EXPECT_EQ(r.out, BANNER + "CRC debug on.\r\n" + trace);
   // The reference's own first steps, as a person works them out: SOH from 0 gives c0c1.
-  EXPECT_EQ(r.out.find("before=0 adding=1 after=c0c1\r\n"), kBanner.size() + 15);
+  EXPECT_EQ(r.out.find("before=0 adding=1 after=c0c1\r\n"), BANNER.size() + 15);
   EXPECT_NE(r.out.find(" adding=ff80 "), std::string::npos);
   EXPECT_NE(r.out.find(" adding=ffff "), std::string::npos);
   EXPECT_EQ(s.read("OUT.PKT"), packet(header, "", "A\x1aJ", false));
@@ -201,31 +223,31 @@ TEST(PagepackExit, Codes) {
     bool packet;
   };
   const std::vector<ExitCase> cases = {
-      {"written", {"IN.TXT", "OUT.PKT", "HDR"}, 0, kBanner, true},
-      {"help", {"-?", "IN.TXT", "OUT.PKT", "HDR"}, 1, kBanner + kHelp, false},
+      {"written", {"IN.TXT", "OUT.PKT", "HDR"}, 0, BANNER, true},
+      {"help", {"-?", "IN.TXT", "OUT.PKT", "HDR"}, 1, BANNER + HELP, false},
       {"help after -T", {"-T", "-?"}, 1,
-       kBanner + "Using TRANSPARENT CRC calculations.\r\n" + kHelp, false},
+       BANNER + "Using TRANSPARENT CRC calculations.\r\n" + HELP, false},
       {"unknown switch", {"-x", "IN.TXT", "OUT.PKT", "HDR"}, 1,
-       kBanner + "Unknown switch:x\r\nTry PAGEPACK -? for help\r\n", false},
+       BANNER + "Unknown switch:x\r\nTry PAGEPACK -? for help\r\n", false},
       {"unknown long switch", {"-Zed", "IN.TXT", "OUT.PKT", "HDR"}, 1,
-       kBanner + "Unknown switch:Z\r\nTry PAGEPACK -? for help\r\n", false},
+       BANNER + "Unknown switch:Z\r\nTry PAGEPACK -? for help\r\n", false},
       {"bare dash", {"-", "IN.TXT", "OUT.PKT", "HDR"}, 1,
-       kBanner + "Unknown switch:\r\nTry PAGEPACK -? for help\r\n", false},
+       BANNER + "Unknown switch:\r\nTry PAGEPACK -? for help\r\n", false},
       {"missing input", {"NOSUCH.TXT", "OUT.PKT", "HDR"}, 2,
-       kBanner + "Could not open infile : NOSUCH.TXT\r\n", false},
+       BANNER + "Could not open infile : NOSUCH.TXT\r\n", false},
       {"input is a directory", {"SUB", "OUT.PKT", "HDR"}, 2,
-       kBanner + "Could not open infile : SUB\r\n", false},
-      {"no arguments", {}, 3, kBanner + kHelp, false},
-      {"two arguments", {"-D", "IN.TXT", "OUT.PKT"}, 3, kBanner + "CRC debug on.\r\n" + kHelp,
+       BANNER + "Could not open infile : SUB\r\n", false},
+      {"no arguments", {}, 3, BANNER + HELP, false},
+      {"two arguments", {"-D", "IN.TXT", "OUT.PKT"}, 3, BANNER + "CRC debug on.\r\n" + HELP,
        false},
       {"output cannot be created", {"IN.TXT", "NODIR/OUT.PKT", "HDR"}, 3,
-       kBanner + "Could not open outfile : NODIR/OUT.PKT\r\n", false},
+       BANNER + "Could not open outfile : NODIR/OUT.PKT\r\n", false},
       {"output cannot be written", {"IN.TXT", "/dev/full", "HDR"}, 3,
-       kBanner + "Could not write outfile : /dev/full\r\n", false},
+       BANNER + "Could not write outfile : /dev/full\r\n", false},
       {"output is the input", {"IN.TXT", "IN.TXT", "HDR"}, 3,
-       kBanner + "Could not open outfile : IN.TXT\r\n", false},
+       BANNER + "Could not open outfile : IN.TXT\r\n", false},
       {"output is the input in other case", {"IN.TXT", "in.txt", "HDR"}, 3,
-       kBanner + "Could not open outfile : in.txt\r\n", false},
+       BANNER + "Could not open outfile : in.txt\r\n", false},
   };
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,7 +269,7 @@ TEST(PagepackExit, ReadErrorIsNotSuccess) {
   e2e::Scratch s;
   e2e::Result r = pagepack(s, {"/proc/self/mem", "OUT.PKT", "HDR"});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.out, kBanner + "Could not read infile : /proc/self/mem\r\n");
+  EXPECT_EQ(r.out, BANNER + "Could not read infile : /proc/self/mem\r\n");
   EXPECT_EQ(s.read("OUT.PKT"), "\x01HDR\x02");
 }
 

@@ -6,6 +6,7 @@
 // standing clock ("2026-12-31 14:05:00") makes the time of day exact to the hundredth; /V3600
 // keeps the beep windows away from it, so B makes the one beep.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <map>
@@ -15,19 +16,28 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/text.h"
 
 namespace {
 
+using testsupport::contains;
+
 using sports::game;
-using testsupport::newgame;
+using testsupport::readdump;
 using testsupport::setvalue;
 using testsupport::settext;
 
 constexpr int32_t AT1405 = 1798725900;  // Thu 31 Dec 2026 14:05:00 UTC
 
+// newgame(sport, mon, day, year, seq): a game between teams 1 and 2, not started, no clock.
+game newgame(const char* sport, int mon, int day, int year, int seq) {
+  game g = testsupport::makegame(sport, testsupport::mkdate(mon, day, year), seq, 1, 2);
+  g.remain = -1;
+  return g;
+}
+
 // The site: four teams, batch files that do nothing, and the table to start from.
-struct Site {
-  e2e::Scratch s;
+struct Site : e2e::Site {
   explicit Site(const std::vector<game>& table) {
     s.write("TEAMS.DAT",
             " NYY          Yank A\n BOS          Bost A\n NYM          Mets N\n"
@@ -39,14 +49,8 @@ struct Site {
   }
   // beep(clock, keys): runs sports at that clock with these keys; by default one beep and Q.
   e2e::Result beep(const std::string& clock, std::vector<e2e::Keys> keys = {{100, "B"}, {300, "Q"}},
-                   std::vector<std::string> args = {"/V3600"}) {
-    e2e::Run r;
-    r.program = "sports";
-    r.args = std::move(args);
-    r.dir = s.dir();
-    r.input = std::move(keys);
-    r.faketime = clock;
-    return e2e::run(r);
+                   std::vector<std::string> args = {"/V3600"}) const {
+    return run(std::move(args), std::move(keys), clock);
   }
   // pages(): every page file of the site by name: box files and boards.
   std::map<std::string, std::string> pages() const {
@@ -58,11 +62,7 @@ struct Site {
   }
 };
 
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
-// game(...) with its scores, state and clock.
+// played(g, status, vs, hs, remain): g with its state, scores and clock.
 game played(game g, int status, int vs, int hs, int remain = -1) {
   g.status = static_cast<int16_t>(status);
   g.visitscore = static_cast<int16_t>(vs);
@@ -71,19 +71,22 @@ game played(game g, int status, int vs, int hs, int remain = -1) {
   return g;
 }
 
+// lines(g, slot, visit, home): both sides of a sportsbook's line, set long ago.
 void lines(game& g, int slot, const char* visit, const char* home) {
   setvalue(g.lines[slot].visitline, visit);
   setvalue(g.lines[slot].homeline, home);
 }
 
+// opening(g, visit, home): both sides of the opening line.
 void opening(game& g, const char* visit, const char* home) {
   setvalue(g.openline.visitline, visit);
   setvalue(g.openline.homeline, home);
   g.openvisitlineset = g.openhomelineset = 1;
 }
 
-// A day's table with a game of every sport and state: each appears on the ticker (all but one
-// have news), the boards and the lists that pick it.
+// A table with a game of every sport and state, yesterday, today and tomorrow: most have news
+// for the ticker (one of them of a team the team file does not know); each also shows on the
+// boards and the lists that pick it.
 std::vector<game> fulltable() {
   std::vector<game> t;
   game g = played(newgame("AB", 12, 30, 2026, 101), 99, 21, 17);
@@ -179,13 +182,6 @@ std::vector<game> fulltable() {
   return t;
 }
 
-// readdump(bytes): the records of a table dump.
-std::vector<game> readdump(const std::string& bytes) {
-  std::vector<game> gs(bytes.size() / sizeof(game));
-  std::memcpy(gs.data(), bytes.data(), gs.size() * sizeof(game));
-  return gs;
-}
-
 // The credit lines under the headings.
 const std::string CREDITS = "(c)2026 PagerCo\nInfo 555-0100\n";
 
@@ -194,7 +190,8 @@ TEST(SportsPages, OneBeepWritesEveryPageOfTheTable) {
   site.s.write("BOX12.OUT", "earlier\n");
   e2e::Result r = site.beep("2026-12-31 14:05:00");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(contains(r.out, "reading WIZARD file...\r\nDumping NOSCORETODAYGAMES.\r\n"
+  EXPECT_TRUE(contains(r.out, "reading WIZARD file...\r\nopening wizard WIZARD.ALL...error opening wizard file.\r\n"
+                              "Dumping NOSCORETODAYGAMES.\r\n"
                               "Dumping FUTUREGAMES.\r\n\n\rSPORTS by Pager Co.\n\r"));
   std::map<std::string, std::string> expected = {
       // The games with news, by sport code, then date, state and rotation number; the game of
@@ -263,6 +260,7 @@ struct Written {
   bool finals, stardust, opcris, supplement, basic;
 };
 
+// written(site): which of the pages and boards the site now holds.
 Written written(const Site& site) {
   std::string all;
   for (const auto& [name, bytes] : site.pages()) all += bytes;
@@ -401,11 +399,26 @@ TEST(SportsPages, TitleBlockOnTheFirstBeepOfTheNewDay) {
   EXPECT_EQ(beeps, 2u);
   const std::string tail =
       "by Pager Co.\n-*-*-*-*-*-*-*-*-*-*\nAll material is for\ninformation purposes\nonly.\n";
-  EXPECT_EQ(site.s.read("BOX00.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS Pager 2026\n" + tail);
-  EXPECT_EQ(site.s.read("B_SCORE.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS Pager 2025\n" + tail);
+  EXPECT_EQ(site.s.read("BOX00.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS (c) 2026\n" + tail);
+  EXPECT_EQ(site.s.read("B_SCORE.OUT"), "-*-*-*-*-*-*-*-*\nSPORTS (c) 2025\n" + tail);
   EXPECT_EQ(site.s.read("BOX01.OUT"),
             "   N.H.L. HOCKEY\nCRIS-Open Current\n\n*Thursday (12/31)\n001 -Yank\n0:00 Bost\n");
   EXPECT_EQ(readdump(site.s.read("debug.dat"))[0].status, 0);
+}
+
+TEST(SportsPages, ABoardThatCannotBeWrittenIsReportedAndThePagesGoOn) {
+  game g = played(newgame("AD", 12, 31, 2026, 1), 2, 1, 0);
+  game f = played(newgame("AD", 12, 30, 2026, 3), 99, 4, 2);
+  Site site({g, f});
+  mkdir(site.s.path("B_SCORE.OUT").c_str(), 0755);
+  mkdir(site.s.path("B_FINALS.000").c_str(), 0755);
+  e2e::Result r = site.beep("2026-12-31 14:05:00");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(site.s.read("ERRORS.LOG"),
+            "12/31 14:05 - Couldn't open board file:B_FINALS.000\r\n"
+            "12/31 14:05 - Couldn't open board file:B_SCORE.OUT\r\n");
+  EXPECT_EQ(site.s.read("BOX01.OUT"),
+            "   N.H.L. HOCKEY\nCRIS-Open Current\n\n*Thursday (12/31)\n001 -Yank\n0:00 Bost\n");
 }
 
 }  // namespace

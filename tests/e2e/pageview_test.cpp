@@ -94,6 +94,29 @@ std::string page(const std::vector<std::string>& lines) {
   return text;
 }
 
+// pagerrows(text): the rows a pager screen shows for a page file, each byte that is not printable
+// ASCII as its \xNN mark: the heading line in rows of 16, the other lines in rows of 20.
+std::vector<std::string> pagerrows(const std::string& text) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  for (int line = 0; start < text.size(); ++line) {
+    size_t end = std::min(text.find('\n', start), text.size());
+    size_t width = line == 0 ? 16 : 20;
+    if (end == start) rows.emplace_back();
+    for (size_t at = start; at < end; at += width) {
+      std::string row;
+      for (unsigned char c : text.substr(at, std::min(width, end - at))) {
+        char mark[8];
+        std::snprintf(mark, sizeof mark, "\\x%02X", c);
+        row += c >= 32 && c <= 126 ? std::string(1, static_cast<char>(c)) : std::string(mark);
+      }
+      rows.push_back(row);
+    }
+    start = end + 1;
+  }
+  return rows;
+}
+
 e2e::Result pageview(const e2e::Scratch& s, std::vector<std::string> args) {
   return e2e::runin(s, "PAGEVIEW", std::move(args));
 }
@@ -269,6 +292,20 @@ TEST(Pageview, ArgumentsAndFailures) {
   r = pageview(s, {"empty"});
   EXPECT_EQ(r.code, 0);
   EXPECT_NE(s.read("empty/PREVIEW.HTM").find("No page files yet."), std::string::npos);
+
+  // The play-by-play file grows all day: its first 64 KB are shown, and the caption says so.
+  std::string entry = "*Yank-Bost (T3)\nJones singled.\n";
+  std::string pbp = "BASEBALL\n     Play-By-Play\n";
+  while (pbp.size() < 100000) pbp += entry;
+  s.write("pbp/B_PBP.OUT", pbp);
+  ASSERT_EQ(pageview(s, {"pbp"}).code, 0);
+  std::string html = s.read("pbp/PREVIEW.HTM");
+  EXPECT_NE(html.find(", " + std::to_string(pbp.size()) + " bytes, the first 65536 shown"),
+            std::string::npos);
+  std::vector<Screen> all = screens(html);
+  ASSERT_EQ(all.size(), 1u);
+  std::vector<std::string> rows = all[0].rows;
+  EXPECT_EQ(rows.size(), pagerrows(pbp.substr(0, 65536)).size());
 }
 
 // The demo's send batch file writes the preview after the beep, and it shows every page file
@@ -300,31 +337,8 @@ std::string chromium() {
   return "";
 }
 
-// pagerrows(text): the rows a pager screen shows for a page file, each byte that is not printable
-// ASCII as its \xNN mark: the heading line in rows of 16, the other lines in rows of 20.
-std::vector<std::string> pagerrows(const std::string& text) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  for (int line = 0; start < text.size(); ++line) {
-    size_t end = std::min(text.find('\n', start), text.size());
-    size_t width = line == 0 ? 16 : 20;
-    if (end == start) rows.emplace_back();
-    for (size_t at = start; at < end; at += width) {
-      std::string row;
-      for (unsigned char c : text.substr(at, std::min(width, end - at))) {
-        char mark[8];
-        std::snprintf(mark, sizeof mark, "\\x%02X", c);
-        row += c >= 32 && c <= 126 ? std::string(1, static_cast<char>(c)) : std::string(mark);
-      }
-      rows.push_back(row);
-    }
-    start = end + 1;
-  }
-  return rows;
-}
-
-// The preview of the demo's day, with a few pages of every kind beside the demo's own and a story
-// that carries a script, loaded in headless chromium: the document the browser built holds no
+// The preview of the demo's day, with stand-ins for the pages it has not written and a story that
+// carries a script, loaded in headless chromium: the document the browser built holds no
 // element that a page brought, and every screen shows the rows of its page file.
 TEST(PageviewBrowser, RendersTheDemoDaysScreens) {
   std::string browser = chromium();
@@ -335,10 +349,16 @@ TEST(PageviewBrowser, RendersTheDemoDaysScreens) {
   }
   e2e::Scratch s;
   ASSERT_EQ(demoday(s).code, 0);
-  s.write("BOX00.OUT",
-          page({"TICKER 10:30 AM", "    ------------", "", "", "101 -Dall  24 Gian 17", "FINAL"}));
-  s.write("BOX01.OUT", page({"NFL PRO FOOTBALL", "CRIS-Open Curr", "", "", "101 -Dall -3 o44"}));
-  s.write("B_SCORE.OUT", page({"*SCORE BOARD*", "*NFL", "F  Dall24 Gian17"}));
+  // Pages the demo's day has not written (yet) stand in for it; its own are kept.
+  const std::pair<const char*, std::string> standins[] = {
+      {"BOX00.OUT",
+       page({"TICKER 10:30 AM", "    ------------", "", "", "101 -Dall  24 Gian 17", "FINAL"})},
+      {"BOX01.OUT", page({"NFL PRO FOOTBALL", "CRIS-Open Curr", "", "", "101 -Dall -3 o44"})},
+      {"B_SCORE.OUT", page({"*SCORE BOARD*", "*NFL", "F  Dall24 Gian17"})},
+  };
+  for (const auto& [name, text] : standins) {
+    if (!s.exists(name)) s.write(name, text);
+  }
   s.write("B_NEWS.999", page({"Hockey", "  Brief #1000, 3:05PM"}) +
                             "<script>document.title='owned'</script><img src=x onerror=alert(1)> "
                             "Smith &amp; Jones \"tied\" at 1.\x07\xe9\n");

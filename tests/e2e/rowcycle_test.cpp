@@ -4,6 +4,7 @@
 // built tool there again and again, and compares what every run left behind.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -12,14 +13,16 @@
 
 namespace {
 
-const std::string kBanner = "ROWCYCLE 1.0  Line rotator\n\r";
+const std::string BANNER = "ROWCYCLE 1.0  Line rotator\n\r";
 
+// rowcycle(s, args): one run of ROWCYCLE in s.
 e2e::Result rowcycle(const e2e::Scratch& s, const std::vector<std::string>& args) {
   return e2e::runin(s, "ROWCYCLE", args);
 }
 
+// success(len, pos, wrapcount): the whole console output of a run that copied a line.
 std::string success(size_t len, long pos, long wrapcount) {
-  return kBanner + "Success! len=" + std::to_string(len) + ", pos=" + std::to_string(pos) +
+  return BANNER + "Success! len=" + std::to_string(len) + ", pos=" + std::to_string(pos) +
          ", wrapcount=" + std::to_string(wrapcount) + "\r\n";
 }
 
@@ -172,7 +175,7 @@ TEST(Rowcycle, WrongArgumentCountShowsHelp) {
     s.write("SOURCE.TXT", "one\r\n");
     e2e::Result r = rowcycle(s, args);
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, kBanner + help);
+    EXPECT_EQ(r.out, BANNER + help);
     EXPECT_EQ(s.list(), std::vector<std::string>{"SOURCE.TXT"});
   }
 }
@@ -185,7 +188,7 @@ TEST(Rowcycle, SourceThatCannotBeOpened) {
     SCOPED_TRACE(source);
     e2e::Result r = rowcycle(s, {"TRACK.DAT", source, "DEST.TXT"});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, kBanner + "Error opening source\r\n");
+    EXPECT_EQ(r.out, BANNER + "Error opening source\r\n");
     EXPECT_FALSE(s.exists("DEST.TXT"));
     EXPECT_EQ(s.read("TRACK.DAT"), "3\r\n1\r\n");
   }
@@ -198,7 +201,7 @@ TEST(Rowcycle, DestThatCannotBeCreated) {
   s.write("TRACK.DAT", "5\r\n0\r\n");
   e2e::Result r = rowcycle(s, {"TRACK.DAT", "SOURCE.TXT", "NODIR/DEST.TXT"});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.out, kBanner + "Could not create dest file!\r\n");
+  EXPECT_EQ(r.out, BANNER + "Could not create dest file!\r\n");
   EXPECT_EQ(s.read("TRACK.DAT"), "5\r\n0\r\n");
 
   r = rowcycle(s, {"TRACK.DAT", "SOURCE.TXT", "DEST.TXT"});
@@ -212,8 +215,40 @@ TEST(Rowcycle, TrackFileThatCannotBeRewritten) {
   s.write("SOURCE.TXT", "one\r\ntwo\r\n");
   e2e::Result r = rowcycle(s, {"NODIR/TRACK.DAT", "SOURCE.TXT", "DEST.TXT"});
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(r.out, kBanner + "Could not update track file!\r\n");
+  EXPECT_EQ(r.out, BANNER + "Could not update track file!\r\n");
   EXPECT_EQ(s.read("DEST.TXT"), "one");
+}
+
+// Two of the three names for one file would destroy it; each such run is refused and leaves every
+// file as it was, whatever way the names are spelt.
+TEST(Rowcycle, NamesOfOneFileAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"TRACK.DAT", "SOURCE.TXT", "SOURCE.TXT"}, "Could not create dest file!\r\n"},
+      {{"TRACK.DAT", "SOURCE.TXT", "./source.txt"}, "Could not create dest file!\r\n"},
+      {{"TRACK.DAT", "SOURCE.TXT", "LINK.TXT"}, "Could not create dest file!\r\n"},
+      {{"SOURCE.TXT", "SOURCE.TXT", "DEST.TXT"}, "Could not update track file!\r\n"},
+      {{"DEST.TXT", "SOURCE.TXT", "DEST.TXT"}, "Could not update track file!\r\n"},
+      {{"NEW.TXT", "SOURCE.TXT", "NEW.TXT"}, "Could not update track file!\r\n"},
+      {{"NEW.TXT", "SOURCE.TXT", "SUB/../NEW.TXT"}, "Could not update track file!\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+    e2e::Scratch s;
+    s.write("SOURCE.TXT", "one\r\ntwo\r\n");
+    s.write("DEST.TXT", "before");
+    s.write("SUB/x", "");
+    ASSERT_EQ(symlink("SOURCE.TXT", s.path("LINK.TXT").c_str()), 0);
+    e2e::Result r = rowcycle(s, c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, BANNER + c.message);
+    EXPECT_EQ(s.read("SOURCE.TXT"), "one\r\ntwo\r\n");
+    EXPECT_EQ(s.read("DEST.TXT"), "before");
+    EXPECT_FALSE(s.exists("NEW.TXT"));
+    EXPECT_FALSE(s.exists("TRACK.DAT"));
+  }
 }
 
 // A track file that is a device or a FIFO is no track file: the run starts at the top instead of

@@ -5,8 +5,8 @@
 // faketime, and compares what it printed and the files it left behind. Clocks that must move
 // through a time of day run ten times as fast ("x10"), so a test never waits long.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,73 +19,20 @@
 #include "sports/core/game.h"
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/text.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
+using testsupport::contains;
+using testsupport::count;
+
+using e2e::Site;
 using sports::game;
-
-// A site: two teams, and batch files that append one line per call to a log of their own.
-struct Site {
-  e2e::Scratch s;
-  Site() {
-    s.write("TEAMS.DAT", " NYY          Yank A\n BOS          Bost A\n");
-    s.write("WIZARD.BAT", "echo wizard >> WIZARD.LOG\n");
-    s.write("BEEP.BAT", "echo \"beep $*\" >> BEEP.LOG\n");
-    s.write("NEWDAY.BAT", "echo \"$1\" >> NEWDAY.LOG\n");
-  }
-  e2e::Result run(std::vector<std::string> args, std::vector<e2e::Keys> keys,
-                  const std::string& clock = "") {
-    e2e::Run r;
-    r.program = "sports";
-    r.args = std::move(args);
-    r.dir = s.dir();
-    r.input = std::move(keys);
-    r.faketime = clock;
-    return e2e::run(r);
-  }
-  int lines(const std::string& name) const {
-    std::string t = s.read(name);
-    int n = 0;
-    for (char c : t) n += c == '\n';
-    return n;
-  }
-};
-
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
-
-// A game record as a dump file holds it.
-game makegame(const char* sport, int y, int m, int d, int seq) {
-  game g;
-  std::memset(&g, 0, sizeof g);
-  std::memcpy(g.sport, sport, 2);
-  g.day = testsupport::mkdate(m, d, y);
-  g.visitteam = 1;
-  g.hometeam = 2;
-  g.seq = static_cast<int16_t>(seq);
-  g.remain = -1;
-  g.box = 'A';
-  g.cookie = sports::COOKIE;
-  return g;
-}
-
-std::string dumpbytes(const std::vector<game>& gs) {
-  return std::string(reinterpret_cast<const char*>(gs.data()), gs.size() * sizeof(game));
-}
-
-std::vector<game> readdump(const std::string& bytes) {
-  std::vector<game> gs(bytes.size() / sizeof(game));
-  std::memcpy(gs.data(), bytes.data(), gs.size() * sizeof(game));
-  return gs;
-}
+using testsupport::dumpbytes;
+using testsupport::makegame;
+using testsupport::mkdate;
+using testsupport::readdump;
 
 const std::string HELP =
     "Syntax: SPORTS [/Ppath] [/M] [/Vn] \n\r"
@@ -121,7 +68,8 @@ TEST(SportsStart, BadSwitchesEndWithExitCode2) {
       {"/V-5", "Bad interval:/V-5 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
       {"/V", "Bad interval:/V (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
       {"/V10s", "Bad interval:/V10s (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
-      {"/V40000", "Bad interval:/V40000 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V40000",
+       "Bad interval:/V40000 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
   };
   for (const Case& c : cases) {
     Site site;
@@ -233,15 +181,8 @@ TEST(SportsRun, LeftoversOfAKilledDumpGoAtTheStart) {
 
 TEST(SportsRun, StopSignalEndsTheRunLikeQuit) {
   Site site;
-  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101)}));
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/V3600"};
-  r.dir = site.s.dir();
-  r.faketime = QUIET;
-  r.keepstdin = true;
-  r.termafterms = 500;
-  e2e::Result res = e2e::run(r);
+  site.s.write("debug.dat", dumpbytes({makegame("AA", mkdate(12, 31, 2026), 101)}));
+  e2e::Result res = site.run({"/V3600"}, {}, QUIET, {.termafterms = 500, .keepstdin = true});
   EXPECT_FALSE(res.timedout);
   EXPECT_EQ(res.code, 0);
   EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
@@ -263,19 +204,11 @@ bool ended(pid_t pid) {
 // are ended, the table is dumped and no further batch file runs.
 TEST(SportsRun, StopSignalEndsABatchFileThatHangsAfterItsGrace) {
   Site site;
-  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101)}));
+  site.s.write("debug.dat", dumpbytes({makegame("AA", mkdate(12, 31, 2026), 101)}));
   site.s.write("WIZARD.BAT", "sleep 600 &\necho $! > SLEEPER\nwait\n");
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/V3600"};
-  r.dir = site.s.dir();
-  r.faketime = QUIET;
-  r.input = {{0, "B"}};
-  r.keepstdin = true;
-  r.termafterms = 500;
-  r.timeoutms = 15000;
   auto start = std::chrono::steady_clock::now();
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = site.run({"/V3600"}, {{0, "B"}}, QUIET,
+                             {.timeoutms = 15000, .termafterms = 500, .keepstdin = true});
   auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(res.timedout);
   EXPECT_EQ(res.code, 0);
@@ -290,7 +223,7 @@ TEST(SportsRun, StopSignalEndsABatchFileThatHangsAfterItsGrace) {
 
 TEST(SportsRun, AConsoleReaderThatGoesAwayLosesNothing) {
   Site site;
-  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101)}));
+  site.s.write("debug.dat", dumpbytes({makegame("AA", mkdate(12, 31, 2026), 101)}));
   // The console is a pipe whose reader stops after the first byte; the run must go on until Q.
   e2e::Run r;
   r.program = "/bin/sh";
@@ -305,8 +238,9 @@ TEST(SportsRun, AConsoleReaderThatGoesAwayLosesNothing) {
 
 TEST(SportsRun, TableSurvivesARestartInOrder) {
   Site site;
-  std::vector<game> gs = {makegame("AA", 2026, 12, 31, 103), makegame("AB", 2026, 12, 31, 201),
-                          makegame("AA", 2026, 12, 31, 101)};
+  std::vector<game> gs = {makegame("AA", mkdate(12, 31, 2026), 103),
+                          makegame("AB", mkdate(12, 31, 2026), 201),
+                          makegame("AA", mkdate(12, 31, 2026), 101)};
   gs[0].cookie = 0;  // reloading sets every cookie
   site.s.write("debug.dat", dumpbytes(gs) + std::string(8, 'x'));  // a partial record is ignored
   e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
@@ -322,8 +256,8 @@ TEST(SportsRun, BrowseKeys) {
   EXPECT_EQ(count(empty.out, "no games\r\n"), 1);  // + ends its text with a line end, - does not
   EXPECT_EQ(count(empty.out, "no games"), 2);
 
-  site.s.write("debug.dat", dumpbytes({makegame("AA", 2026, 12, 31, 101),
-                                       makegame("AA", 2026, 12, 31, 103)}));
+  site.s.write("debug.dat", dumpbytes({makegame("AA", mkdate(12, 31, 2026), 101),
+                                       makegame("AA", mkdate(12, 31, 2026), 103)}));
   e2e::Result r = site.run({"/V3600"}, {{0, "-++"}, {100, "Q"}}, QUIET);
   size_t first = r.out.find("\n\r\n\rGAME 000/002\n\r");
   size_t second = r.out.find("\n\r\n\rGAME 001/002\n\r", first);
@@ -354,8 +288,9 @@ std::vector<std::string> shown(const std::string& out) {
 TEST(SportsRun, GroupKeysAndATableThatShrankUnderTheIndex) {
   Site site;
   // In table order: football, then baseball of 12/31 (two games), then baseball of 1/1.
-  std::vector<game> gs = {makegame("AB", 2026, 12, 31, 101), makegame("AA", 2026, 12, 31, 101),
-                          makegame("AA", 2026, 12, 31, 103), makegame("AA", 2027, 1, 1, 101)};
+  std::vector<game> gs = {
+      makegame("AB", mkdate(12, 31, 2026), 101), makegame("AA", mkdate(12, 31, 2026), 101),
+      makegame("AA", mkdate(12, 31, 2026), 103), makegame("AA", mkdate(1, 1, 2027), 101)};
   site.s.write("debug.dat", dumpbytes(gs));
   // * steps to the next group or stays on the last game, / to the previous group's last game or
   // to game 0. Then the last game is deleted under the index, and + shows the new last game.
@@ -370,18 +305,13 @@ TEST(SportsRun, GroupKeysAndATableThatShrankUnderTheIndex) {
 
 TEST(SportsRun, ShellKeyDumpsTheTableAndResumes) {
   Site site;
-  std::vector<game> gs = {makegame("AA", 2026, 12, 31, 101)};
+  std::vector<game> gs = {makegame("AA", mkdate(12, 31, 2026), 101)};
   site.s.write("debug.dat", dumpbytes(gs));
   site.s.write("shell.sh", "#!/bin/sh\necho shell >> SHELL.LOG\n");
   ASSERT_EQ(chmod(site.s.path("shell.sh").c_str(), 0755), 0);
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/V3600"};
-  r.dir = site.s.dir();
-  r.faketime = QUIET;
-  r.env = {{"SHELL", site.s.path("shell.sh")}};
-  r.input = {{0, "S"}, {200, "WQ"}};  // W reads the odds file alone: no fetch, no pages
-  e2e::Result res = e2e::run(r);
+  // W reads the odds file alone: no fetch, no pages.
+  e2e::Result res = site.run({"/V3600"}, {{0, "S"}, {200, "WQ"}}, QUIET,
+                             {.env = {{"SHELL", site.s.path("shell.sh")}}});
   EXPECT_EQ(res.code, 0);
   EXPECT_TRUE(contains(res.out, "\n\rDumping DEBUG.SHL\n\r"));
   EXPECT_EQ(site.s.read("DEBUG.SHL"), dumpbytes(gs));
@@ -399,16 +329,9 @@ TEST(SportsRun, IdleTurnsWaitForAKeyWithoutSpinning) {
   // time, where a busy loop would take all of it.
   for (bool open : {true, false}) {
     Site site;
-    e2e::Run r;
-    r.program = "sports";
-    r.args = {"/V3600"};
-    r.dir = site.s.dir();
-    r.faketime = QUIET;
-    r.keepstdin = open;
-    r.termafterms = 1500;
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);
-    e2e::Result res = e2e::run(r);
+    e2e::Result res = site.run({"/V3600"}, {}, QUIET, {.termafterms = 1500, .keepstdin = open});
     getrusage(RUSAGE_CHILDREN, &after);
     EXPECT_EQ(res.code, 0) << open;
     EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r")) << open;
@@ -429,15 +352,18 @@ TEST(SportsRun, UnwritableLogIsCountedAndReported) {
   EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r******** MISSSED 1 ERRORS!!!!!!!\n\r\a")) << r.out;
 }
 
-// The clock steps of a turn.
+// The clock steps of a turn. Runs under a fast clock send their keys once the program shows a
+// time or a message, not after a fixed delay, so a busy machine cannot shift them.
 
 TEST(SportsClock, NewDayAtSixAndOnlyThen) {
   Site site;
   // The first key comes after the first turn: served in it, before the clock step, it would still
   // show `newday` at its start value of 1.
-  e2e::Result r = site.run({"/V3600"}, {{100, "?"}, {700, "?Q"}}, "@2026-12-31 05:59:56 x10");
+  e2e::Result r = site.run({"/V3600"}, {{0, "?", "-  5:59:5"}, {0, "?Q", "Starting a new day!"}},
+                           "@2026-12-31 05:59:56 x10");
   EXPECT_EQ(count(r.out, "\n\rStarting a new day!\n\r"), 1);
-  EXPECT_TRUE(contains(r.out, "creating PROCESSED directory just in case...\n\rCreating ./DONE....\r\n"));
+  EXPECT_TRUE(
+      contains(r.out, "creating PROCESSED directory just in case...\n\rCreating ./DONE....\r\n"));
   EXPECT_EQ(site.s.read("NEWDAY.LOG"), "20261231\n");
   size_t before = r.out.find("Newday: 0\n\r");
   EXPECT_NE(before, std::string::npos);
@@ -450,10 +376,13 @@ TEST(SportsClock, NewDayAtSixAndOnlyThen) {
 }
 
 TEST(SportsClock, PruningAtThreeAndNotAgain) {
-  std::vector<game> gs = {makegame("AA", 2026, 12, 30, 101), makegame("AA", 2026, 12, 31, 103)};
+  std::vector<game> gs = {makegame("AA", mkdate(12, 30, 2026), 101),
+                          makegame("AA", mkdate(12, 31, 2026), 103)};
   Site site;
   site.s.write("debug.dat", dumpbytes(gs));
-  e2e::Result r = site.run({"/V3600"}, {{0, "?"}, {900, "Q"}}, "@2026-12-31 14:59:55 x10");
+  // Q comes three clock seconds after the pruning, which must not come again.
+  e2e::Result r = site.run({"/V3600"}, {{0, "?", "- 14:59:5"}, {300, "Q", "Pruned 1 games."}},
+                           "@2026-12-31 14:59:50 x10");
   EXPECT_EQ(count(r.out, "\n\rPruning!\n\rPruned 1 games.\r\n"), 1) << r.out;
   EXPECT_EQ(count(r.out, "Pruning!"), 1);
   EXPECT_TRUE(contains(r.out, "Pruned: 0\n\r"));
@@ -469,6 +398,8 @@ TEST(SportsClock, PruningAtThreeAndNotAgain) {
 }
 
 // The beep cycle: WIZARD.BAT, the odds, the pages, BEEP.BAT.
+
+const std::string BEEPED = "\n\rSPORTS by Pager Co.\n\r";  // a beep cycle has written its pages
 
 struct BeepCase {
   const char* what;
@@ -489,7 +420,7 @@ void expectbeeps(const std::vector<BeepCase>& cases) {
     EXPECT_EQ(site.lines("BEEP.LOG"), c.beeps) << c.what;
     EXPECT_EQ(count(r.out, "Getting wizard file...\r\nreading WIZARD file...\r\n"), c.beeps)
         << c.what;
-    EXPECT_EQ(count(r.out, "\n\rSPORTS by Pager Co.\n\r"), c.beeps) << c.what;
+    EXPECT_EQ(count(r.out, BEEPED), c.beeps) << c.what;
     EXPECT_EQ(site.s.exists("BEEP.DMP"), c.beeps > 0) << c.what;
   }
 }
@@ -497,40 +428,44 @@ void expectbeeps(const std::vector<BeepCase>& cases) {
 TEST(SportsBeep, OneCyclePerWindow) {
   expectbeeps({
       // Windows at seconds 0-9, 15-24 and 30-39 of the hour: the run sees the first two.
-      {"two windows", {"/V15"}, "@2026-12-31 10:00:05 x10", {{1500, "Q"}}, 2},
+      {"two windows", {"/V15"}, "@2026-12-31 10:00:05 x10", {{0, "Q", "- 10:00:2"}}, 2},
       {"outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{300, "Q"}}, 0},
   });
 }
 
 TEST(SportsBeep, AWindowOfManyTurnsBeepsOnce) {
   expectbeeps({
-      {"inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{800, "Q"}}, 1},
+      {"inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{0, "Q", "- 10:00:1"}}, 1},
       // With an interval of 10 every second is in a window: one cycle, and B does nothing.
-      {"interval 10", {"/V10"}, "@2026-12-31 10:00:05 x10", {{200, "B"}, {600, "Q"}}, 1},
+      {"interval 10", {"/V10"}, "@2026-12-31 10:00:05 x10",
+       {{0, "B", BEEPED}, {0, "Q", "- 10:00:1"}}, 1},
   });
 }
 
 TEST(SportsBeep, ForcedBeeps) {
   expectbeeps({
-      {"B outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{100, "B"}, {200, "Q"}}, 1},
+      {"B outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{100, "B"}, {200, "Q", BEEPED}},
+       1},
       // B after the window's cycle waits for the end of the window.
-      {"B inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{200, "B"}, {800, "Q"}}, 2},
+      {"B inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10",
+       {{0, "B", BEEPED}, {200, "Q", BEEPED}}, 2},
   });
 }
 
 TEST(SportsBeep, RefreshAppliesToTheNextBeepOnly) {
   Site site;
-  e2e::Result r = site.run({"/V3600"}, {{100, "RB"}, {250, "B"}, {250, "Q"}}, QUIET);
+  e2e::Result r =
+      site.run({"/V3600"}, {{100, "RB"}, {100, "B", BEEPED}, {100, "Q", BEEPED}}, QUIET);
   EXPECT_TRUE(contains(r.out, "\n\rNext beep will refresh\n\r"));
   EXPECT_EQ(site.s.read("BEEP.LOG"), "beep REFRESH\nbeep \n");
 
   Site once;
-  once.run({"/V3600"}, {{100, "RB"}, {250, "Q"}}, QUIET);
+  once.run({"/V3600"}, {{100, "RB"}, {200, "Q", BEEPED}}, QUIET);
   EXPECT_EQ(once.s.read("BEEP.LOG"), "beep REFRESH\n");
   EXPECT_FALSE(once.s.exists("BEEP.DMP"));  // a refresh writes no dump
 
   Site cancelled;
-  e2e::Result c = cancelled.run({"/V3600"}, {{100, "RRB"}, {250, "Q"}}, QUIET);
+  e2e::Result c = cancelled.run({"/V3600"}, {{100, "RRB"}, {200, "Q", BEEPED}}, QUIET);
   EXPECT_TRUE(contains(c.out, "\n\rRefresh CXLD\n\r"));
   EXPECT_EQ(cancelled.s.read("BEEP.LOG"), "beep \n");
 }
@@ -564,7 +499,7 @@ TEST(SportsFeed, StoriesTakenInNameOrderAndDeleted) {
 
 TEST(SportsFeed, DamagedTableIsRepairedBeforeAStory) {
   Site site;
-  game g = makegame("AA", 2026, 12, 31, 1000);
+  game g = makegame("AA", mkdate(12, 31, 2026), 1000);
   g.homescore = -1;
   g.hometeam = 5000;  // no such team
   site.s.write("debug.dat", dumpbytes({g}));
@@ -620,15 +555,8 @@ TEST(SportsConsole, AddEditAndEscapeChangeTheDumpedTable) {
 // The table is dumped after every beep cycle, so a run killed outright keeps what came before.
 TEST(SportsConsole, AChangeSurvivesAKillAfterTheNextBeep) {
   Site site;
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/V3600"};
-  r.dir = site.s.dir();
-  r.faketime = QUIET;
-  r.input = {{0, "AAA\r12\r31\r2026\r101\r"}, {100, "B"}};
-  r.keepstdin = true;
-  r.timeoutms = 2000;  // then SIGKILL
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = site.run({"/V3600"}, {{0, "AAA\r12\r31\r2026\r101\r"}, {100, "B"}}, QUIET,
+                             {.timeoutms = 2000, .keepstdin = true});  // then SIGKILL
   EXPECT_TRUE(res.timedout);
   EXPECT_FALSE(contains(res.out, "Goodbye."));
   std::vector<game> after = readdump(site.s.read("debug.dat"));
@@ -638,9 +566,9 @@ TEST(SportsConsole, AChangeSurvivesAKillAfterTheNextBeep) {
 
 TEST(SportsConsole, DeleteAndKillSport) {
   Site site;
-  site.s.write("debug.dat", dumpbytes({makegame("AB", 2026, 12, 31, 101),
-                                       makegame("AA", 2026, 12, 31, 101),
-                                       makegame("AA", 2026, 12, 31, 103)}));
+  site.s.write("debug.dat", dumpbytes({makegame("AB", mkdate(12, 31, 2026), 101),
+                                       makegame("AA", mkdate(12, 31, 2026), 101),
+                                       makegame("AA", mkdate(12, 31, 2026), 103)}));
   // D at index 0 does nothing; + then D y deletes the first baseball game; K AD kills nothing,
   // K AB kills football.
   e2e::Result r = site.run({"/V3600"}, {{0, "D"}, {100, "+"}, {100, "Dy"}, {100, "KAD\r"},

@@ -29,21 +29,18 @@ std::string filled(const std::string& tag, int n, char fill = 'x') {
   return tag + std::string(static_cast<size_t>(n) - tag.size() - 1, fill) + ".";
 }
 
-struct StorySite {
-  e2e::Scratch s;
-  StorySite() { s.write("TEAMS.DAT", " NYY          Yank A\n BOS          Bost A\n"); }
+// A site whose batch files no run reaches: no beep comes between the stories.
+struct StorySite : e2e::Site {
 
   // run(stories): drops the stories, named in the order they are to be taken, into the feed and
   // runs sports until they are all taken.
   void run(const std::vector<std::pair<std::string, std::string>>& stories) {
     for (const auto& [name, text] : stories) s.write("feed/" + name, wire(text));
-    e2e::Run r;
-    r.program = "sports";
-    r.args = {"/H", "/Pfeed", "/V3600"};
-    r.dir = s.dir();
-    r.input = {{1500, "Q"}};
-    r.faketime = CLOCK;
-    e2e::Result res = e2e::run(r);
+    // Q once the last story has been read.
+    e2e::Keys quit = stories.empty()
+                         ? e2e::Keys{1500, "Q"}
+                         : e2e::Keys{200, "Q", "feed/" + stories.back().first + "....reading"};
+    e2e::Result res = e2e::Site::run({"/H", "/Pfeed", "/V3600"}, {quit}, CLOCK);
     ASSERT_FALSE(res.timedout);
     ASSERT_EQ(res.code, 0) << res.err;
     ASSERT_EQ(s.list("feed"), std::vector<std::string>{"DONE"}) << res.out;

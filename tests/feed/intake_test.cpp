@@ -23,12 +23,14 @@
 
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
+#include "tests/support/capture.h"
 #include "tests/support/scratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+using testsupport::capturestdout;
 using testsupport::slurp;
 using testsupport::spit;
 
@@ -96,7 +98,7 @@ class IntakeTest : public testing::Test {
   }
 
   // The scratch directory goes after TearDown has taken back root's identity.
-  testsupport::TempDir scratch_;
+  testsupport::Scratch scratch_;
   testsupport::InDir in_{scratch_.dir()};
   bool dropped_ = false;
   char buffer_[sports::INBUFFERSIZE];
@@ -107,9 +109,7 @@ TEST_F(IntakeTest, OneStoryPerCallInNameOrderEachDeleted) {
   put("a.tsn", "newer");  // DOS showed it as A.TSN, before B.TSN
   put("C.TSN", "third");
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "newer");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "newer"); }),
             "opening  feed/a.tsn....reading...closing...deleting...done.\r\n");
   EXPECT_FALSE(here("a.tsn"));
   EXPECT_TRUE(here("B.TSN"));
@@ -119,9 +119,7 @@ TEST_F(IntakeTest, OneStoryPerCallInNameOrderEachDeleted) {
   EXPECT_EQ(take(), "third");
   EXPECT_FALSE(here("C.TSN"));
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "(none)");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "(none)"); }), "");
   EXPECT_EQ(std::string(buffer_), "third");  // no story leaves the buffer as it was
   EXPECT_FALSE(fs::exists("ERRORS.LOG"));
 }
@@ -267,6 +265,80 @@ TEST_F(IntakeTest, AFileReplacedByANonStoryAfterItWasSeenIsNotTaken) {
   alarm(0);
 }
 
+// A name can hold any byte but "/" and NUL: those that are not printable are shown escaped, so a
+// name can forge no line of ERRORS.LOG and send nothing to the operator's terminal.
+TEST_F(IntakeTest, NamesAreShownWithTheirUnprintableBytesEscaped) {
+  const std::string forged = "A\r\n12-31 10:30 - Startup\x1b[2J.TSN";
+  const std::string shown = "A\\x0D\\x0A12-31 10:30 - Startup\\x1B[2J.TSN";
+  put(forged, "A");
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "A"); }),
+            "opening  feed/" + shown + "....reading...closing...deleting...done.\r\n");
+
+  // One that cannot be opened: a link whose file became a FIFO after the link was seen.
+  spit("target", "B");
+  fs::create_symlink("../target", "feed/" + forged);
+  put("0.TSN", "0");
+  put("C.TSN", "C");
+  EXPECT_EQ(take(), "0");  // the link is known now
+  fs::remove("target");
+  ASSERT_EQ(mkfifo("target", 0644), 0);
+  EXPECT_EQ(take(), "C");
+  std::string log = slurp("ERRORS.LOG");
+  EXPECT_EQ(lines(log), 1u) << log;
+  EXPECT_NE(log.find(" - Could not open feed/" + shown + "! Left for a later turn.\r\n"),
+            std::string::npos)
+      << log;
+}
+
+// A link whose target is no file yet is taken once its target has become one, though nothing in
+// the feed directory changed: at the latest a second later.
+TEST_F(IntakeTest, ALinkIsTakenOnceItsTargetIsAFile) {
+  fs::create_symlink("../later", "feed/AT.TSN");  // there at the first search
+  EXPECT_EQ(take(), "(none)");
+  fs::create_symlink("../later2", "feed/BT.TSN");  // comes while the directory is watched
+  put("C.TSN", "C");
+  EXPECT_EQ(take(), "C");
+  spit("later", "A");
+  spit("later2", "B");
+  std::vector<std::string> got;
+  for (int i = 0; i < 300 && got.size() < 2; ++i) {
+    std::string story = take();
+    if (story != "(none)") got.push_back(story);
+    usleep(10000);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"A", "B"}));
+
+  // A link taken once and made again to a target that goes and comes back.
+  fs::create_symlink("../later", "feed/DT.TSN");
+  put("0.TSN", "0");
+  EXPECT_EQ(take(), "0");
+  fs::remove("later");
+  EXPECT_EQ(take(), "(none)");
+  spit("later", "D");
+  std::string story = "(none)";
+  for (int i = 0; i < 300 && story == "(none)"; ++i) {
+    story = take();
+    usleep(10000);
+  }
+  EXPECT_EQ(story, "D");
+}
+
+// A story still open for writing is half written: it waits until the receiver has closed it, and
+// the files behind it are taken meanwhile.
+TEST_F(IntakeTest, AStoryStillBeingWrittenWaitsForItsEnd) {
+  int fd = open("feed/A.TSN", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "first half, ", 12), 12);
+  put("B.TSN", "B");
+  EXPECT_EQ(take(), "B");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_TRUE(here("A.TSN"));
+  ASSERT_EQ(write(fd, "second half", 11), 11);
+  ASSERT_EQ(close(fd), 0);
+  EXPECT_EQ(take(), "first half, second half");
+  EXPECT_FALSE(here("A.TSN"));
+}
+
 TEST_F(IntakeTest, AFeedDirectoryMovedAndMadeAnewIsFollowed) {
   put("A.TSN", "A");
   put("B.TSN", "B");
@@ -292,9 +364,7 @@ TEST_F(IntakeTest, AFileThatCannotBeOpenedDoesNotHoldUpTheOthers) {
   put("C.TSN", "C");
   ASSERT_EQ(chmod("feed/A.TSN", 0), 0);
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "B");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "B"); }),
             "opening  feed/B.TSN....reading...closing...deleting...done.\r\n");
   EXPECT_EQ(take(), "C");
   EXPECT_EQ(take(), "(none)");
@@ -316,9 +386,7 @@ TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
   put("B.TSN", "B");
   ASSERT_EQ(chmod("feed", 0555), 0);
 
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(take(), "A");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "A"); }),
             "opening  feed/A.TSN....reading...closing...deleting...done.\r\n");
   EXPECT_EQ(take(), "B");
   EXPECT_EQ(take(), "(none)");
@@ -351,17 +419,17 @@ TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
 }
 
 TEST_F(IntakeTest, ProcessedDirectoryIsMadeOnce) {
-  testing::internal::CaptureStdout();
-  EXPECT_TRUE(sports::createProcessedDir("feed"));
-  EXPECT_FALSE(sports::createProcessedDir("feed"));  // there already: no error
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+  std::string out = capturestdout([] {
+    EXPECT_TRUE(sports::createProcessedDir("feed"));
+    EXPECT_FALSE(sports::createProcessedDir("feed"));  // there already: no error
+  });
+  EXPECT_EQ(out,
             "Creating feed/DONE....\r\nCreating feed/DONE....\r\n");
   EXPECT_TRUE(fs::is_directory("feed/DONE"));
   EXPECT_TRUE(fs::is_empty("feed/DONE"));
 
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(sports::createProcessedDir("nosuchdir"));
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Creating nosuchdir/DONE....\r\n");
+  EXPECT_EQ(capturestdout([] { EXPECT_FALSE(sports::createProcessedDir("nosuchdir")); }),
+            "Creating nosuchdir/DONE....\r\n");
   EXPECT_FALSE(fs::exists("nosuchdir"));
   EXPECT_FALSE(fs::exists("ERRORS.LOG"));
 }

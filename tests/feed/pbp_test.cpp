@@ -12,7 +12,9 @@
 #include <string>
 
 #include "sports/core/teams.h"
+#include "tests/support/games.h"
 #include "tests/support/scratch.h"
+#include "tests/support/teams.h"
 
 namespace {
 
@@ -24,18 +26,11 @@ const std::string HOCKEY = "NHL HOCKEY\n     Play-By-Play\n";
 class PbpTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::memset(sports::teamcodes, 0, sizeof sports::teamcodes);
-    std::memset(sports::shortteams, 0, sizeof sports::shortteams);
-    std::memcpy(sports::shortteams[0], "NUL?", 4);
-    std::memcpy(sports::shortteams[1], "Yank", 4);
-    std::memcpy(sports::shortteams[2], "RSox", 4);
-    sports::teamcount = 3;
-    std::memset(&g_, 0, sizeof g_);
-    g_.visitteam = 1;
-    g_.hometeam = 2;
+    testsupport::setteams();
+    g_ = testsupport::makegame("", sports::date{}, 0, 1, 2);
     g_.remain = -1;
   }
-  void TearDown() override { sports::teamcount = 0; }
+  void TearDown() override { testsupport::clearteams(); }
 
   // sport(code, status, remain): the game of the extractors' headings.
   const sports::game* sport(const char* code, int status, int remain = -1) {
@@ -46,7 +41,7 @@ class PbpTest : public testing::Test {
   }
   static std::string page() { return slurp("B_PBP.OUT"); }
 
-  testsupport::TempDir dir_;
+  testsupport::Scratch dir_;
   testsupport::InDir in_{dir_.dir()};
   sports::game g_;
 };
@@ -157,6 +152,7 @@ TEST_F(PbpTest, HockeyPlays) {
       {"empty net", "head\r2:01 X EMPTY-NET GOAL - Smith.\r \r ", "*2:01 X\nSmith.\n"},
       {"note", "head\r  Third: NOTE: Game delayed.\r \r ", "*NOTE\nGame delayed.\n"},
       {"byte 17 ends the play", "head\rX GOAL - Smith.\x11more", "*X\nSmith.\n"},
+      {"unprintable bytes are blanks", "head\rX GOAL - a\nb\tc\xe9.\r \r ", "*X\na b c .\n"},
       {"first play only", "head\rA GOAL - One.\r \r B GOAL - Two.\r \r ", "*A\nOne.\n"},
       {"line of punctuation", "head\r(X GOAL - Smith.)\r \r ", ""},
       {"first line is no line", "X GOAL - Smith.\r \r ", ""},

@@ -29,7 +29,8 @@
 #include "sports/core/game.h"
 #include "sports/core/table.h"
 #include "tests/fuzz/fuzzutil.h"
-#include "tests/fuzz/teamtable.h"
+#include "tests/support/clock.h"
+#include "tests/support/teams.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ using sports::COOKIE;
 using sports::game;
 using sports::MAXGAMES;
 
-constexpr int64_t CLOCK = 860835933;  // 12 April 1997, 09:05:33 UTC
 constexpr size_t SCREENWIDTH = 80;
 
 // setup(): the team table, the test clock and the console file, once per process.
@@ -49,7 +49,7 @@ void setup() {
   int fd = open(console.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_APPEND, 0644);
   if (fd < 0 || dup2(fd, 1) < 0) fuzz::failsetup(console.c_str());
   close(fd);
-  platform::settestclock(CLOCK);
+  platform::settestclock(testsupport::APR12_0905);
 }
 
 // repaired(g, today): g as checkcookie must leave it.
@@ -59,8 +59,8 @@ game repaired(game g, const sports::date& today) {
   if (g.seq < 0 || g.seq > 999) g.seq = 199;
   if (g.homescore < 0 || g.homescore > 200) g.homescore = 0;
   if (g.visitscore < 0 || g.visitscore > 200) g.visitscore = 0;
-  if (g.hometeam < 0 || g.hometeam >= fuzz::TEAMS) g.hometeam = 0;
-  if (g.visitteam < 0 || g.visitteam >= fuzz::TEAMS) g.visitteam = 0;
+  if (g.hometeam < 0 || g.hometeam >= testsupport::TEAMS) g.hometeam = 0;
+  if (g.visitteam < 0 || g.visitteam >= testsupport::TEAMS) g.visitteam = 0;
   if (g.status > 100) g.status = 0;
   return g;
 }
@@ -104,13 +104,11 @@ bool bytesorder(const game& a, const game& b) { return std::memcmp(&a, &b, sizeo
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup();
-  fuzz::setteams();
+  testsupport::setteams();
   static const std::string file = fuzz::scratchdir() + "/debug.dat";
   fuzz::writefile(file, data, size);
 
-  sports::games = static_cast<game*>(std::calloc(MAXGAMES, sizeof(game)));
-  if (sports::games == nullptr) fuzz::failsetup("calloc");
-  sports::gamecount = 0;
+  if (!sports::allocgames()) fuzz::failsetup("calloc");
 
   const int count = static_cast<int>(std::min<size_t>(size / sizeof(game), MAXGAMES));
   std::vector<game> input(static_cast<size_t>(count));
@@ -151,8 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const game& g : sorted) checkscreen(g);
 
-  std::free(sports::games);
-  sports::games = nullptr;
-  sports::gamecount = 0;
+  sports::freegames();
   return 0;
 }

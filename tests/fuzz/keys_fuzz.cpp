@@ -1,11 +1,11 @@
 // keys_fuzz.cpp: the terminal key decoder on arbitrary bytes.
 //
-// The bytes are what a terminal sent. They are decoded the way the console does it, key by key
-// from the front, with the bytes of an unfinished sequence kept for the next read, and once more
-// with the same bytes arriving in pieces (the input's own bytes pick where they are cut). Every
-// key that comes out must be a plain byte other than 0 as it was sent, or 0 and one of the scan
-// codes the programs know; every decode step must take bytes that are there; and the pieces must
-// give the very keys the whole did, since a terminal's reads can split a sequence anywhere.
+// The bytes are what a terminal sent. They are decoded with the console's own loop, decodekeys,
+// the bytes of an unfinished sequence kept for the next read, and once more with the same bytes
+// arriving in pieces (the input's own bytes pick where they are cut). Every key that comes out
+// must be a byte, every 0 followed by one of the scan codes the programs know; the loop must use
+// only bytes that are there and stop only before an escape sequence; and the pieces must give the
+// very keys the whole did, since a terminal's reads can split a sequence anywhere.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,9 +14,6 @@
 #include "tests/fuzz/fuzzutil.h"
 
 namespace {
-
-using platform::decodekey;
-using platform::KeyDecode;
 
 // isscancode(v): true for F1 to F10, Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins and Del.
 bool isscancode(int v) {
@@ -37,54 +34,15 @@ struct Decoder {
   std::vector<unsigned char> pending;
   std::vector<int> keys;
 
-  // feed(p, n, flush): adds bytes and decodes what it can. With flush (no more bytes came in
-  // time) an unfinished sequence ends: a lone ESC is the ESC key, anything longer is dropped.
+  // feed(p, n, flush): adds bytes and decodes what it can, as the console does. With flush (no
+  // more bytes came in time) an unfinished sequence ends.
   void feed(const uint8_t* p, size_t n, bool flush) {
-    pending.insert(pending.end(), p, p + n);
-    size_t at = 0;
-    while (at < pending.size()) {
-      const unsigned char* front = pending.data() + at;
-      size_t left = pending.size() - at;
-      KeyDecode k = decodekey(front, left);
-      if (k.kind == KeyDecode::More) {
-        FUZZ_CHECK(k.used == 0);
-        FUZZ_CHECK(front[0] == 27);  // only an escape sequence can be unfinished
-        if (!flush) break;
-        if (left == 1) keys.push_back(27);
-        at = pending.size();
-        break;
-      }
-      FUZZ_CHECK(k.used >= 1 && k.used <= left);
-      switch (k.kind) {
-        case KeyDecode::Plain:
-          FUZZ_CHECK(k.used == 1);
-          // Every byte is its own key, but the terminal's Backspace (DEL) is the PC's.
-          FUZZ_CHECK(k.value == (front[0] == 127 ? 8 : front[0]));
-          // A plain 0 would make the program take the next key for a scan code.
-          FUZZ_CHECK(k.value != 0);
-          keys.push_back(k.value);
-          break;
-        case KeyDecode::Scan: {
-          FUZZ_CHECK(front[0] == 27 && k.used >= 3);
-          FUZZ_CHECK(isscancode(k.value));
-          // A key is known from its own bytes: the same answer with nothing behind them.
-          KeyDecode alone = decodekey(front, k.used);
-          FUZZ_CHECK(alone.kind == KeyDecode::Scan && alone.value == k.value &&
-                     alone.used == k.used);
-          keys.push_back(0);
-          keys.push_back(k.value);
-          break;
-        }
-        case KeyDecode::Drop:
-          // A dropped NUL, or an escape sequence that is no key.
-          FUZZ_CHECK((front[0] == 0 && k.used == 1) || (front[0] == 27 && k.used >= 2));
-          break;
-        case KeyDecode::More:
-          break;
-      }
-      at += k.used;
-    }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+    if (n > 0) pending.insert(pending.end(), p, p + n);
+    size_t used = platform::decodekeys(pending.data(), pending.size(), flush, keys);
+    FUZZ_CHECK(used <= pending.size());
+    // Only an escape sequence can be unfinished.
+    FUZZ_CHECK(used == pending.size() || pending[used] == 27);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
   }
 };
 

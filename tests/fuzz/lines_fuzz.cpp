@@ -25,13 +25,14 @@
 #include "sports/pages/buffer.h"
 #include "sports/pages/lines.h"
 #include "tests/fuzz/fuzzutil.h"
-#include "tests/fuzz/teamtable.h"
+#include "tests/support/clock.h"
+#include "tests/support/teams.h"
 
 namespace {
 
 using sports::game;
 
-constexpr int64_t CLOCK = 860835933;  // 12 April 1997, 09:05:33 UTC
+constexpr int64_t CLOCK = testsupport::APR12_0905;
 constexpr size_t WIDEST = 32;
 
 void (*const writers[])(const game*) = {
@@ -80,6 +81,7 @@ void checktexts(const game* g) {
   FUZZ_CHECK(std::strlen(sports::flattime(g->time, text)) <= 4);
 }
 
+// sign(x): -1, 0 or 1 as x is negative, zero or positive.
 int sign(int x) { return (x > 0) - (x < 0); }
 
 }  // namespace
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)ready;
-  fuzz::setteams();
+  testsupport::setteams();
 
   const size_t count = std::min<size_t>(size / sizeof(game), sports::MAXLINES);
   std::vector<std::unique_ptr<game>> records;

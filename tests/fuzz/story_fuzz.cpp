@@ -26,7 +26,8 @@
 #include "sports/core/settings.h"
 #include "sports/feed/intake.h"
 #include "tests/fuzz/fuzzutil.h"
-#include "tests/fuzz/teamtable.h"
+#include "tests/support/clock.h"
+#include "tests/support/teams.h"
 
 namespace {
 
@@ -35,7 +36,6 @@ using sports::INBUFFERSIZE;
 
 constexpr size_t MAXSTORY = 1999;
 constexpr unsigned char MARK = 0xA5;
-constexpr int64_t CLOCK = 860835933;  // 12 April 1997, 09:05:33 UTC
 
 // setup(): the working directory, the feed directory, the console and the clock, once.
 void setup() {
@@ -45,7 +45,7 @@ void setup() {
   if (chdir(fuzz::scratchdir().c_str()) != 0) fuzz::failsetup("chdir");
   fs::create_directory("feed");
   fuzz::quietconsole();
-  platform::settestclock(CLOCK);
+  platform::settestclock(testsupport::APR12_0905);
   sports::intakereset();
 }
 
@@ -60,7 +60,7 @@ void reset() {
   }
   for (const fs::directory_entry& e : fs::directory_iterator("feed", ec)) fs::remove_all(e, ec);
 
-  fuzz::setteams();
+  testsupport::setteams();
   sports::gamecount = 0;
   platform::getdate(sports::today);
   sports::logflag = 0;

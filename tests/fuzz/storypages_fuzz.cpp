@@ -24,13 +24,13 @@
 #include "sports/stories/news.h"
 #include "sports/stories/weather.h"
 #include "tests/fuzz/fuzzutil.h"
+#include "tests/support/clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr size_t MAXSTORY = 1999;
-constexpr int64_t CLOCK = 860835933;  // 12 April 1997, 09:05:33 UTC
 
 // The slugs the first byte picks from; a byte past the list adds none.
 const char* const SLUGS[] = {
@@ -39,15 +39,17 @@ const char* const SLUGS[] = {
     "BC-AAW;MLB-WEATHER\r",   "BC-ABW\r",                   "BC-AFW;X\r",
 };
 
+// setup(): the working directory, the console and the clock, once.
 void setup() {
   static bool done = false;
   if (done) return;
   done = true;
   if (chdir(fuzz::scratchdir().c_str()) != 0) fuzz::failsetup("chdir");
   fuzz::quietconsole();
-  platform::settestclock(CLOCK);
+  platform::settestclock(testsupport::APR12_0905);
 }
 
+// digits(s): true when s holds decimal digits only (or nothing).
 bool digits(const std::string& s) {
   for (char c : s) {
     if (c < '0' || c > '9') return false;
@@ -80,6 +82,8 @@ void checkpage(const std::string& name, uintmax_t size, const std::string& first
   }
 }
 
+// firstline(p): the first line of the file (at most 63 bytes), without its line feed; aborts
+// when the file cannot be opened.
 std::string firstline(const fs::path& p) {
   std::FILE* f = std::fopen(p.c_str(), "rb");
   FUZZ_CHECK(f != nullptr);

@@ -36,6 +36,7 @@ struct Team {
 
 // printable(c): the bytes the loader keeps as they are.
 bool printable(char c) { return c >= 32 && c <= 126; }
+// filtered(c): c as the loader keeps it: a blank in place of a byte it does not keep.
 char filtered(char c) { return printable(c) ? c : ' '; }
 
 // pieces(data, size): the file as the loader reads it: "\r\n" read as "\n", then cut after each

@@ -24,7 +24,8 @@
 #include "sports/core/settings.h"
 #include "sports/odds/wizard.h"
 #include "tests/fuzz/fuzzutil.h"
-#include "tests/fuzz/teamtable.h"
+#include "tests/support/games.h"
+#include "tests/support/teams.h"
 
 namespace {
 
@@ -43,16 +44,10 @@ void setup() {
   platform::settestclock(CLOCK);
 }
 
+// make(sport, mon, day, seq, status): a game of 2026 between teams 1 and 2 in that state, with a
+// starting pitcher and one line set an hour before the clock.
 game make(const char* sport, int mon, int day, int seq, int status) {
-  game g{};
-  std::memcpy(g.sport, sport, 2);
-  g.day.da_year = 2026;
-  g.day.da_mon = static_cast<int8_t>(mon);
-  g.day.da_day = static_cast<int8_t>(day);
-  g.seq = static_cast<int16_t>(seq);
-  sports::blankgame(&g);
-  g.visitteam = 1;
-  g.hometeam = 2;
+  game g = testsupport::makegame(sport, testsupport::mkdate(mon, day, 2026), seq, 1, 2);
   g.status = static_cast<int16_t>(status);
   std::memcpy(g.visitpitch, "A. STARTER", 10);
   std::memcpy(g.lines[0].visitline.value, "-150", 4);
@@ -80,12 +75,16 @@ void filltable(game* table, bool full) {
   sports::gamecount = static_cast<uint16_t>(n);
 }
 
+// printable(c): true for the printable ASCII bytes.
 bool printable(char c) { return c >= 32 && c <= 126; }
 
+// checkgame(g): aborts unless g is sound as the reader must leave every record: cookie, teams,
+// date and seq valid, line values of at most six characters, a time of digits and colons and
+// a printable home pitcher.
 void checkgame(const game& g) {
   FUZZ_CHECK(g.cookie == sports::COOKIE);
-  FUZZ_CHECK(g.visitteam >= 0 && g.visitteam < fuzz::TEAMS);
-  FUZZ_CHECK(g.hometeam >= 0 && g.hometeam < fuzz::TEAMS);
+  FUZZ_CHECK(g.visitteam >= 0 && g.visitteam < testsupport::TEAMS);
+  FUZZ_CHECK(g.hometeam >= 0 && g.hometeam < testsupport::TEAMS);
   FUZZ_CHECK(sports::validdate(g.day));
   FUZZ_CHECK(g.seq >= 0 && g.seq <= 999);
   for (const sports::linepair& p : g.lines) {
@@ -105,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static std::unique_ptr<game[]> table(new game[sports::MAXGAMES]);
   std::memset(table.get(), 0, sports::MAXGAMES * sizeof(game));
   sports::games = table.get();
-  fuzz::setteams();
+  testsupport::setteams();
   const uint8_t flags = data[0];
   sports::lineslogflag = flags & 1;
   sports::readpitcherflag = (flags & 2) ? 0 : 1;

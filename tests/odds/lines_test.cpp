@@ -10,9 +10,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/clock.h"
 #include "sports/core/game.h"
 #include "sports/core/settings.h"
+#include "tests/support/games.h"
+#include "tests/support/clock.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -23,13 +24,10 @@ using sports::xlateline;
 constexpr int64_t CLOCK1 = 1778754600;  // 2026-05-14 10:30:00 UTC
 constexpr int64_t CLOCK2 = CLOCK1 + 100;
 
-game gameof(const char* sport) {
-  game g{};
-  std::memcpy(g.sport, sport, 2);
-  sports::blankgame(&g);
-  return g;
-}
+// gameof(sport): a new game of that sport, without a date.
+game gameof(const char* sport) { return testsupport::makegame(sport, sports::date{}, 0); }
 
+// value(v): a line value as text, up to its first NUL.
 std::string value(const char* v) { return std::string(v, strnlen(v, sports::VALUESIZE)); }
 
 struct Xlate {
@@ -124,17 +122,12 @@ std::string rowof(const std::array<std::string, 4>& cols) {
 
 class Walk : public ::testing::Test {
  protected:
-  testsupport::TempDir dir;
+  testsupport::Scratch dir;
   testsupport::InDir in{dir.dir()};
+  testsupport::TestClock clock{CLOCK1};
   game g = gameof("AB");
-  void SetUp() override {
-    platform::settestclock(CLOCK1);
-    sports::lineslogflag = 0;
-  }
-  void TearDown() override {
-    platform::cleartestclock();
-    sports::lineslogflag = 0;
-  }
+  void SetUp() override { sports::lineslogflag = 0; }
+  void TearDown() override { sports::lineslogflag = 0; }
   void walk(const std::array<std::string, 4>& cols, int home) {
     sports::parselines(rowof(cols).c_str(), &g, home);
   }
@@ -165,7 +158,7 @@ TEST_F(Walk, ColumnsFillTheirSlotsOnOneSide) {
 TEST_F(Walk, UnchangedLinesKeepFlagAndTime) {
   walk({"    +3", "    +3", "    +3", "    +3"}, 0);
   for (sports::linepair& p : g.lines) p.visitline.flag = ' ';  // as the pages might leave it
-  platform::settestclock(CLOCK2);
+  clock.set(CLOCK2);
   walk({"    +3", "   555", "   550", "  +3.5"}, 0);
   EXPECT_EQ(g.lines[2].visitline.flag, ' ');
   EXPECT_EQ(g.lines[0].visitline.flag, ' ');
@@ -174,7 +167,7 @@ TEST_F(Walk, UnchangedLinesKeepFlagAndTime) {
   EXPECT_EQ(value(g.lines[1].visitline.value), "+3.5");
   EXPECT_EQ(g.lines[1].visitline.flag, '*');
   EXPECT_EQ(int64_t{g.lines[1].visitline.when}, CLOCK2);
-  platform::settestclock(CLOCK2 + 100);
+  clock.set(CLOCK2 + 100);
   walk({"    +3", "    +7", "    +3", "  +3.5"}, 0);
   EXPECT_EQ(value(g.lines[0].visitline.value), "+7");
   EXPECT_EQ(value(g.openline.visitline.value), "+3");
@@ -211,7 +204,7 @@ TEST_F(Walk, OpeningLinesAreNotLoggedWithoutTheSwitch) {
 // translated to.
 TEST_F(Walk, ClearKeepsAStoredNoLine) {
   walk({"   444", "   444", "    +3", "    -1"}, 1);
-  platform::settestclock(CLOCK2);
+  clock.set(CLOCK2);
   walk({"   444", "   888", "   888", "   888"}, 1);
   EXPECT_EQ(value(g.lines[0].homeline.value), "NL");  // column 2, after a column of "NL"
   EXPECT_EQ(int64_t{g.lines[0].homeline.when}, CLOCK1);

@@ -139,7 +139,7 @@ TEST_F(Boards, ScoreBoardShowsTheTitleBlockOnTheFirstBeepOfTheDay) {
   sports::scoreboard("B_SCORE.OUT");
   EXPECT_EQ(read("B_SCORE.OUT"),
             "-*-*-*-*-*-*-*-*\n"
-            "SPORTS Pager 2025\n"
+            "SPORTS (c) 2025\n"
             "by Pager Co.\n"
             "-*-*-*-*-*-*-*-*-*-*\n"
             "All material is for\n"

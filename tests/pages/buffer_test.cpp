@@ -12,25 +12,22 @@
 
 #include "platform/clock.h"
 #include "sports/core/settings.h"
+#include "tests/support/clock.h"
 #include "tests/support/scratch.h"
 
 namespace sports {
 namespace {
 
 using testsupport::InDir;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
 class BufferTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    platform::settestclock(860835933);  // 1997-04-12 09:05:33 UTC
     bzap();
     box = 0;
   }
   void TearDown() override {
-    platform::cleartestclock();
     c1str = C1DEFAULT;
     c2str = C2DEFAULT;
     bzap();
@@ -38,7 +35,8 @@ class BufferTest : public testing::Test {
   }
   static std::string page() { return std::string(beepbuff); }
 
-  TempDir scratch_;
+  testsupport::TestClock clock_{testsupport::APR12_0905};
+  Scratch scratch_;
   InDir in_{scratch_.dir()};
 };
 

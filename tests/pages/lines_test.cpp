@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "sports/core/teams.h"
 #include "sports/pages/buffer.h"
+#include "tests/support/clock.h"
 #include "tests/support/games.h"
 
 namespace sports {
@@ -25,25 +26,22 @@ using testsupport::mkdate;
 using testsupport::settext;
 using testsupport::setvalue;
 
-constexpr int64_t NOW = 860835933;  // 1997-04-12 09:05:33 UTC
+constexpr int64_t NOW = testsupport::APR12_0905;
 
+// setside(p, visit, home): both sides of the line pair set long ago to these values.
 void setside(linepair& p, const char* visit, const char* home) {
   setvalue(p.visitline, visit);
   setvalue(p.homeline, home);
 }
 
+// mkgame(sport, seq, status): a game of 12 April 1997 between teams 1 and 2, 21 to 17, at 7:05,
+// with an opening line and four sportsbooks' lines.
 game mkgame(const char* sport, int seq = 123, int status = 0) {
-  game g{};
-  blankgame(&g);
-  std::memcpy(g.sport, sport, 2);
-  g.day = mkdate(4, 12, 1997);
-  g.visitteam = 1;
-  g.hometeam = 2;
+  game g = testsupport::makegame(sport, mkdate(4, 12, 1997), seq, 1, 2);
   g.visitscore = 21;
   g.homescore = 17;
   g.status = static_cast<int16_t>(status);
   g.remain = -1;
-  g.seq = static_cast<int16_t>(seq);
   settext(g.time, " 7:05");
   setside(g.lines[CRIS], "-3", "41");
   setside(g.openline, "-2", "40");
@@ -65,9 +63,6 @@ std::string entry(void (*put)(const game*), const game& g) {
 class LinesTest : public testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    platform::settestclock(NOW);
     std::memcpy(shortteams[0], "NUL?", 4);
     std::memcpy(shortteams[1], "Dall", 4);
     std::memcpy(shortteams[2], "NYGi", 4);
@@ -75,12 +70,13 @@ class LinesTest : public testing::Test {
     bzap();
   }
   void TearDown() override {
-    platform::cleartestclock();
     std::memset(shortteams, 0, sizeof shortteams);
     teamcount = 0;
     linecount = 0;
     bzap();
   }
+
+  testsupport::TestClock clock_{NOW};
 };
 
 // One entry: a formatter, the game it is given and the page it must write.
@@ -91,6 +87,7 @@ struct Case {
   const char* page;
 };
 
+// checkcases(cases): every case's formatter writes exactly its page.
 void checkcases(const std::vector<Case>& cases) {
   for (const Case& c : cases) EXPECT_EQ(entry(c.put, c.g), c.page) << c.name;
 }

@@ -13,11 +13,13 @@
 #include "sports/pages/buffer.h"
 #include "sports/pages/lines.h"
 #include "tests/pages/pagefixture.h"
+#include "tests/support/text.h"
 
 namespace pagetest {
 namespace {
 
 using sports::box;
+using testsupport::count;
 
 class Lists : public Pages {
  protected:
@@ -28,11 +30,6 @@ class Lists : public Pages {
   // head(text, prefix): as much of text as prefix is long, to compare with it.
   static std::string head(const std::string& text, const std::string& prefix) {
     return text.substr(0, prefix.size());
-  }
-  static int count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
   }
 };
 

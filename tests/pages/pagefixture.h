@@ -2,7 +2,7 @@
 //
 // Every test starts in a scratch directory of its own with an empty game table, a small team
 // table, the default credit lines, UTC and a standing test clock on 31 December 2026, so the page
-// files it writes can be compared byte for byte. Games come from testsupport::newgame.
+// files it writes can be compared byte for byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,8 +19,10 @@
 #include "sports/core/settings.h"
 #include "sports/core/teams.h"
 #include "sports/pages/buffer.h"
+#include "tests/support/clock.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
+#include "tests/support/teams.h"
 
 namespace pagetest {
 
@@ -31,21 +33,24 @@ constexpr int32_t MIDNIGHT = 1798675200;  // Thu 31 Dec 2026 00:00:00 UTC
 // The team numbers of the fixture's team table.
 enum Team { NUL = 0, YANK, RSOX, METS, CUBS, LA };
 
-using testsupport::newgame;
 using testsupport::setvalue;
+
+// newgame(sport, mon, day, year, seq): a game between teams 1 and 2, not started, no clock.
+inline game newgame(const char* sport, int mon, int day, int year, int seq) {
+  game g = testsupport::makegame(sport, testsupport::mkdate(mon, day, year), seq, 1, 2);
+  g.remain = -1;
+  return g;
+}
 
 class Pages : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
     at(12, 0, 0);
     table_ = std::make_unique<game[]>(sports::MAXGAMES);
     sports::games = table_.get();
     sports::gamecount = 0;
     sports::today = testsupport::mkdate(12, 31, 2026);
-    std::memset(sports::teamcodes, 0, sizeof sports::teamcodes);
-    std::memset(sports::shortteams, 0, sizeof sports::shortteams);
+    testsupport::clearteams();
     const char* codes[] = {"000", "NYY", "BOS", "NYM", "CHC", "LAD"};
     const char* shorts[] = {"NUL?", "Yank", "RSox", "Mets", "Cubs", "LA  "};
     for (int i = 0; i < 6; ++i) {
@@ -61,14 +66,13 @@ class Pages : public ::testing::Test {
     sports::bzap();
   }
   void TearDown() override {
-    platform::cleartestclock();
     sports::games = nullptr;
     sports::gamecount = 0;
   }
 
   // at(hour, min, sec, hund): the clock stands at that time of 31 December 2026.
-  static void at(int hour, int min, int sec, int hund = 0) {
-    platform::settestclock(MIDNIGHT + hour * 3600 + min * 60 + sec, hund * 10000000L);
+  void at(int hour, int min, int sec, int hund = 0) {
+    clock_.set(MIDNIGHT + hour * 3600 + min * 60 + sec, hund * 10000000L);
   }
   static int32_t stamp(int hour, int min, int sec) {
     return MIDNIGHT + hour * 3600 + min * 60 + sec;
@@ -83,10 +87,11 @@ class Pages : public ::testing::Test {
   std::string read(const std::string& name) const { return dir_.read(name); }
   bool exists(const std::string& name) const { return dir_.exists(name); }
   void write(const std::string& name, const std::string& bytes) const { dir_.write(name, bytes); }
-  const testsupport::TempDir& dir() const { return dir_; }
+  const testsupport::Scratch& dir() const { return dir_; }
 
  private:
-  testsupport::TempDir dir_;
+  testsupport::TestClock clock_;
+  testsupport::Scratch dir_;
   testsupport::InDir in_{dir_.dir()};
   std::unique_ptr<game[]> table_;
 };

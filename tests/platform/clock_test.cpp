@@ -11,43 +11,27 @@
 #include <string>
 
 #include "tests/e2e/harness.h"
+#include "tests/support/clock.h"
 
 using namespace platform;
 
 namespace {
 
-// Sets TZ for one test and puts the old value back afterwards.
+// 2026-03-04 05:06:07 UTC, a Wednesday.
+constexpr int64_t STAMP = 1772600767;
+
+// Each test may set the test clock and the time zone; both are put back when it ends.
 class ClockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    hadtz_ = tz != nullptr;
-    if (tz) oldtz_ = tz;
-  }
-  void TearDown() override {
-    cleartestclock();
-    if (hadtz_) setenv("TZ", oldtz_.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-  static void zone(const char* tz) {
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-
- private:
-  bool hadtz_ = false;
-  std::string oldtz_;
+  static void zone(const char* tz) { testsupport::TestClock::zone(tz); }
+  testsupport::TestClock clock_{STAMP};
 };
-
-// 2026-03-04 05:06:07 UTC, a Wednesday.
-constexpr int64_t kStamp = 1772600767;
 
 }  // namespace
 
 TEST_F(ClockTest, TestClockGivesDateTimeAndWeekday) {
   zone("UTC");
-  settestclock(kStamp, 990000000L);
+  settestclock(STAMP, 990000000L);
   platform::date d;
   platform::time t;
   getdate(d);
@@ -60,7 +44,7 @@ TEST_F(ClockTest, TestClockGivesDateTimeAndWeekday) {
   EXPECT_EQ(t.ti_sec, 7);
   EXPECT_EQ(t.ti_hund, 99);
   EXPECT_EQ(dayofweek(), 3);
-  EXPECT_EQ(now(), kStamp);
+  EXPECT_EQ(now(), STAMP);
 
   // The same instant eight hours west is the evening before.
   zone("PST8PDT,M3.2.0,M11.1.0");
@@ -70,19 +54,19 @@ TEST_F(ClockTest, TestClockGivesDateTimeAndWeekday) {
   EXPECT_EQ(t.ti_hour, 21);
   EXPECT_EQ(dayofweek(), 2);
 
-  settestclock(kStamp + 1);  // stands still until set again
+  settestclock(STAMP + 1);  // stands still until set again
   gettime(t);
   EXPECT_EQ(t.ti_sec, 8);
   EXPECT_EQ(t.ti_hund, 0);
 
   cleartestclock();
-  EXPECT_GT(now(), kStamp - 10 * 365 * 86400);  // the system clock again
+  EXPECT_GT(now(), STAMP - 10 * 365 * 86400);  // the system clock again
 }
 
 TEST_F(ClockTest, LocaltmAndMktmRoundTrip) {
   zone("EST5EDT,M3.2.0,M11.1.0");
   // Around the spring change of 2026 (8 March, 07:00 UTC) and in summer and winter.
-  for (int64_t t : {kStamp, int64_t{1772953200} - 1, int64_t{1772953200}, int64_t{1772953200} + 3600,
+  for (int64_t t : {STAMP, int64_t{1772953200} - 1, int64_t{1772953200}, int64_t{1772953200} + 3600,
                     int64_t{1783000000}, int64_t{0}}) {
     std::tm tm = localtm(t);
     EXPECT_EQ(mktm(tm), t) << t;
@@ -113,5 +97,5 @@ TEST(ClockProbe, FaketimeSteersABuiltProgram) {
   e2e::Result res = e2e::run(r);
   ASSERT_EQ(res.code, 0) << res.err;
   // A time given without "@" stops faketime's clock there, so the program sees exactly it.
-  EXPECT_EQ(res.out, "2026-03-04 05:06:07 3 " + std::to_string(kStamp) + "\n");
+  EXPECT_EQ(res.out, "2026-03-04 05:06:07 3 " + std::to_string(STAMP) + "\n");
 }

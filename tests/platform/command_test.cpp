@@ -16,13 +16,13 @@
 
 using namespace platform;
 using testsupport::InDir;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
 namespace {
 
 // The files every DEL case starts from. The test works in outer/work; outer holds a file that
 // no DEL run in work may touch.
-void makedelfixture(const TempDir& t) {
+void makedelfixture(const Scratch& t) {
   for (const char* n : {"work/a.TXT", "work/b.txt", "work/keep.dat", "work/.hid.TXT",
                         "work/sub/s.TXT", "work/ro.TXT", "o.TXT", "work/x"}) {
     t.write(n, "data");
@@ -31,7 +31,8 @@ void makedelfixture(const TempDir& t) {
   ASSERT_EQ(symlink("../o.TXT", t.path("work/link.TXT").c_str()), 0);
 }
 
-std::set<std::string> remaining(const TempDir& t) {
+// remaining(t): every name left in the fixture's three directories, with its path.
+std::set<std::string> remaining(const Scratch& t) {
   std::set<std::string> names;
   for (const auto& n : t.list(".")) names.insert(n);
   for (const auto& n : t.list("work")) names.insert("work/" + n);
@@ -74,7 +75,7 @@ TEST(Delfiles, MasksDeleteOnlyMatchingFilesOfTheCurrentDirectory) {
       {"   ", all},
   };
   for (const auto& c : cases) {
-    TempDir t;
+    Scratch t;
     makedelfixture(t);
     InDir in(t.path("work"));
     runcommand("DEL " + c.mask);
@@ -84,7 +85,7 @@ TEST(Delfiles, MasksDeleteOnlyMatchingFilesOfTheCurrentDirectory) {
 }
 
 TEST(Delfiles, CountsWhatItDeletes) {
-  TempDir t;
+  Scratch t;
   t.write("B_INJURY.A01", "");
   t.write("B_INJURY.A02", "");
   t.write("B_INJURY.B01", "");
@@ -106,7 +107,7 @@ class RunCommand : public ::testing::Test {
              "cat > stdin.txt\n"
              "exit 3\n");
   }
-  TempDir t_;
+  Scratch t_;
 };
 
 TEST_F(RunCommand, RunsABatchFileWithItsWords) {
@@ -163,9 +164,11 @@ TEST_F(RunCommand, MissingBatchFileIsNoError) {
   EXPECT_FALSE(t_.exists("args.txt"));
 }
 
+namespace {
+
 // shellrun(shell, input): runs "c:\command.com" with $SHELL set to shell and `input` as the
 // program's standard input; returns the result and puts $SHELL and the input back.
-static int shellrun(const std::string& shell, const std::string& input) {
+int shellrun(const std::string& shell, const std::string& input) {
   const char* old = std::getenv("SHELL");
   std::string saved = old ? old : "";
   setenv("SHELL", shell.c_str(), 1);
@@ -183,6 +186,8 @@ static int shellrun(const std::string& shell, const std::string& input) {
   else unsetenv("SHELL");
   return rc;
 }
+
+}  // namespace
 
 TEST_F(RunCommand, BareInterpreterRunsTheShellOnTheProgramsInput) {
   InDir in(t_.dir());

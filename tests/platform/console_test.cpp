@@ -22,59 +22,36 @@
 
 #include "platform/keys.h"
 #include "tests/support/capture.h"
+#include "tests/support/child.h"
 
 using namespace platform;
+using testsupport::Child;
+using testsupport::inchild;
 
 namespace {
 
-// decodeall(bytes): the keys the console makes of bytes from a terminal, decoding as it does:
-// a sequence still unfinished at the end counts as finished (a lone ESC is key 27).
+// decodeall(bytes): the keys the console makes of bytes from a terminal that sent nothing more: a
+// sequence still unfinished at the end counts as finished (a lone ESC is key 27).
 std::vector<int> decodeall(const std::string& bytes) {
   std::vector<int> keys;
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  size_t at = 0;
-  while (at < bytes.size()) {
-    KeyDecode k = decodekey(p + at, bytes.size() - at);
-    if (k.kind == KeyDecode::More) {
-      if (bytes.size() - at == 1) keys.push_back(27);
-      break;
-    }
-    if (k.kind == KeyDecode::Plain) keys.push_back(k.value);
-    if (k.kind == KeyDecode::Scan) {
-      keys.push_back(0);
-      keys.push_back(k.value);
-    }
-    EXPECT_GT(k.used, 0u) << bytes;
-    at += k.used;
-  }
+  size_t used = decodekeys(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                           true, keys);
+  EXPECT_EQ(used, bytes.size()) << bytes;
   return keys;
 }
 
-// inchild(body): runs body in a child process and returns its exit code (128 + signal when a
-// signal ended it). An alarm stops a child that hangs.
-template <typename Body>
-int inchild(Body body) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    alarm(10);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // pipeinput(bytes, keepopen): makes standard input a pipe holding bytes; unless keepopen, its
-// writing end is closed so the input ends after them.
-void pipeinput(const std::string& bytes, bool keepopen) {
+// writing end is closed so the input ends after them. False when the pipe cannot be made.
+bool pipeinput(const std::string& bytes, bool keepopen) {
   int p[2];
-  if (pipe(p) != 0) _exit(90);
+  if (pipe(p) != 0) return false;
   if (!bytes.empty() && write(p[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-    _exit(91);
+    return false;
   }
   if (!keepopen) close(p[1]);
   dup2(p[0], 0);
   close(p[0]);
+  return true;
 }
 
 }  // namespace
@@ -138,87 +115,88 @@ TEST(Keys, UnfinishedSequencesAskForMore) {
 }
 
 TEST(Console, TestKeysComeOneByteAKey) {
-  int rc = inchild([] {
-    pipeinput("piped", false);  // the test keys come first, whatever standard input holds
-    testkeys(std::string("a\0\x48q", 4));
-    if (!kbhit()) return 1;
-    if (getch() != 'a' || getch() != 0) return 2;
-    if (testkeysleft() != "\x48q") return 3;
-    if (getch() != 0x48 || getch() != 'q') return 4;
-    if (kbhit(5) || getch() != -1) return 5;
-    if (!testkeysleft().empty()) return 6;
-    testkeys("\xff");
-    if (getch() != 255) return 7;
-    return 0;
-  });
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(inchild([] {
+              // The test keys come first, whatever standard input holds.
+              CHILD_CHECK(pipeinput("piped", false));
+              testkeys(std::string("a\0\x48q", 4));
+              CHILD_CHECK(kbhit());
+              CHILD_CHECK(getch() == 'a' && getch() == 0);
+              CHILD_CHECK(testkeysleft() == "\x48q");
+              CHILD_CHECK(getch() == 0x48 && getch() == 'q');
+              CHILD_CHECK(!kbhit(5) && getch() == -1);
+              CHILD_CHECK(testkeysleft().empty());
+              testkeys("\xff");
+              CHILD_CHECK(getch() == 255);
+              return 0;
+            }),
+            "");
 }
 
 TEST(Console, PipedInputIsBytesThenEnds) {
-  int rc = inchild([] {
-    pipeinput("x\x1b[A\r", false);
-    consoleinit();
-    if (!kbhit()) return 1;
-    for (int want : {int{'x'}, 27, int{'['}, int{'A'}, int{'\r'}}) {
-      if (getch() != want) return 2;
-    }
-    if (getch() != -1) return 3;
-    // After the end, kbhit is a plain sleep.
-    auto start = std::chrono::steady_clock::now();
-    if (kbhit(60)) return 4;
-    auto took = std::chrono::steady_clock::now() - start;
-    if (took < std::chrono::milliseconds(50)) return 5;
-    return 0;
-  });
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(inchild([] {
+              CHILD_CHECK(pipeinput("x\x1b[A\r", false));
+              consoleinit();
+              CHILD_CHECK(kbhit());
+              for (int want : {int{'x'}, 27, int{'['}, int{'A'}, int{'\r'}}) {
+                CHILD_CHECK(getch() == want);
+              }
+              CHILD_CHECK(getch() == -1);
+              // After the end, kbhit is a plain sleep.
+              auto start = std::chrono::steady_clock::now();
+              CHILD_CHECK(!kbhit(60));
+              auto took = std::chrono::steady_clock::now() - start;
+              CHILD_CHECK(took >= std::chrono::milliseconds(50));
+              return 0;
+            }),
+            "");
 }
 
 TEST(Console, KbhitWaitsForALateKey) {
-  int rc = inchild([] {
-    int p[2];
-    if (pipe(p) != 0) return 90;
-    dup2(p[0], 0);
-    close(p[0]);
-    if (kbhit(0)) return 1;  // an open, silent input
-    if (kbhit(20)) return 2;
-    pid_t writer = fork();
-    if (writer == 0) {
-      usleep(50000);
-      if (write(p[1], "K", 1) != 1) _exit(1);
-      _exit(0);
-    }
-    if (!kbhit(5000)) return 3;
-    if (getch() != 'K') return 4;
-    waitpid(writer, nullptr, 0);
-    return 0;
-  });
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(inchild([] {
+              int p[2];
+              CHILD_CHECK(pipe(p) == 0);
+              dup2(p[0], 0);
+              close(p[0]);
+              CHILD_CHECK(!kbhit(0));  // an open, silent input
+              CHILD_CHECK(!kbhit(20));
+              pid_t writer = fork();
+              if (writer == 0) {
+                usleep(50000);
+                if (write(p[1], "K", 1) != 1) _exit(1);
+                _exit(0);
+              }
+              CHILD_CHECK(kbhit(5000));
+              CHILD_CHECK(getch() == 'K');
+              waitpid(writer, nullptr, 0);
+              return 0;
+            }),
+            "");
 }
 
 TEST(Console, StopSignalWakesAWaitingGetch) {
-  int rc = inchild([] {
-    pipeinput("", true);  // open and silent: getch would wait for ever
-    catchstopsignals();
-    if (stoprequested()) return 1;
-    pid_t parent = getpid();
-    pid_t killer = fork();
-    if (killer == 0) {
-      usleep(100000);
-      kill(parent, SIGTERM);
-      _exit(0);
-    }
-    int k = getch();
-    waitpid(killer, nullptr, 0);
-    if (k != -1) return 2;
-    if (!stoprequested()) return 3;
-    // A pause is cut short too, and later waits do not block.
-    auto start = std::chrono::steady_clock::now();
-    sleepms(10);
-    if (getch() != -1) return 4;
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(2)) return 5;
-    return 0;
-  });
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(inchild([] {
+              CHILD_CHECK(pipeinput("", true));  // open and silent: getch would wait for ever
+              catchstopsignals();
+              CHILD_CHECK(!stoprequested());
+              pid_t parent = getpid();
+              pid_t killer = fork();
+              if (killer == 0) {
+                usleep(100000);
+                kill(parent, SIGTERM);
+                _exit(0);
+              }
+              int k = getch();
+              waitpid(killer, nullptr, 0);
+              CHILD_CHECK(k == -1);
+              CHILD_CHECK(stoprequested());
+              // A pause is cut short too, and later waits do not block.
+              auto start = std::chrono::steady_clock::now();
+              sleepms(10);
+              CHILD_CHECK(getch() == -1);
+              CHILD_CHECK(std::chrono::steady_clock::now() - start <= std::chrono::seconds(2));
+              return 0;
+            }),
+            "");
 }
 
 // A pseudo-terminal for one test: the program's side becomes standard input of a child.
@@ -232,12 +210,13 @@ class Pty {
     if (master_ >= 0) close(master_);
   }
   bool ok() const { return !name_.empty(); }
-  // In the child: makes the terminal standard input.
-  void attach() const {
+  // In the child: makes the terminal standard input; false when it cannot be opened.
+  bool attach() const {
     int s = open(name_.c_str(), O_RDWR | O_NOCTTY);
-    if (s < 0) _exit(92);
+    if (s < 0) return false;
     dup2(s, 0);
     close(s);
+    return true;
   }
   void type(const std::string& keys) const {
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
@@ -258,26 +237,7 @@ class Pty {
   std::string name_;
 };
 
-// forkchild(body, ready): runs body in a child that ends with exit(), so the exit handlers run;
-// `ready` gets a byte from the child when it says so. Returns the child's pid.
-template <typename Body>
-pid_t forkchild(Body body, int ready[2]) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    alarm(10);
-    close(ready[0]);
-    std::exit(body(ready[1]));
-  }
-  close(ready[1]);
-  return pid;
-}
-
-int waitchild(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
+// rawnow(): true when standard input is a terminal in raw mode without echo.
 bool rawnow() {
   struct termios t;
   return tcgetattr(0, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
@@ -289,31 +249,33 @@ TEST(Console, TerminalKeysInRawMode) {
   ASSERT_TRUE(pty.normal());
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  pid_t pid = forkchild(
-      [&](int say) {
-        pty.attach();
+  // The child ends through exit(), so the handler that puts the terminal back runs.
+  Child child(
+      [&] {
+        close(ready[0]);
+        CHILD_CHECK(pty.attach());
         consoleinit();
-        if (!rawnow()) return 1;
-        if (write(say, "r", 1) != 1) return 90;
+        CHILD_CHECK(rawnow());
+        CHILD_CHECK(write(ready[1], "r", 1) == 1);
         for (int want : {int{'a'}, 0, KEY_UP, int{'b'}, int{'\r'}, 8, 27, 0, 59, 0, KEY_PGDN}) {
-          int k = getch();
-          if (k != want) return 10 + (k & 0x7f);
+          CHILD_CHECK(getch() == want);
         }
-        if (kbhit(0)) return 2;
+        CHILD_CHECK(!kbhit(0));
         consolesuspend();
-        if (rawnow()) return 3;
+        CHILD_CHECK(!rawnow());
         consoleresume();
-        if (!rawnow()) return 4;
-        return 0;  // exit puts the terminal back
+        CHILD_CHECK(rawnow());
+        return 0;
       },
-      ready);
+      true);
+  close(ready[1]);
   char c;
-  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  ASSERT_EQ(read(ready[0], &c, 1), 1) << child.outcome();
   close(ready[0]);
   pty.type("a\x1b[Ab\x1b[24~\r\x7f\x1b");  // an unknown key, Backspace and a lone ESC
   usleep(200000);
   pty.type("\x1bOP\x1b[6~");
-  EXPECT_EQ(waitchild(pid), 0);
+  EXPECT_EQ(child.outcome(), "");
   EXPECT_TRUE(pty.normal());
 }
 
@@ -322,21 +284,18 @@ TEST(Console, TerminalIsRestoredOnAFatalSignal) {
   for (int sig : {SIGABRT, SIGPIPE, SIGTERM}) {
     Pty pty;
     if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t pid = forkchild(
-        [&](int) {
+    Child child(
+        [&] {
           signal(sig, SIG_DFL);  // whatever the test runner left
-          pty.attach();
+          CHILD_CHECK(pty.attach());
           consoleinit();
-          if (!rawnow()) return 1;
+          CHILD_CHECK(rawnow());
           if (sig == SIGABRT) std::abort();
           raise(sig);
-          return 2;
+          return testsupport::childfailed(__FILE__, __LINE__, "the signal did not end the child");
         },
-        ready);
-    close(ready[0]);
-    EXPECT_EQ(waitchild(pid), 128 + sig) << strsignal(sig);
+        true);
+    EXPECT_EQ(child.wait(), 128 + sig) << strsignal(sig) << ": " << child.outcome();
     EXPECT_TRUE(pty.normal()) << strsignal(sig);
   }
 }
@@ -348,15 +307,23 @@ TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
   if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminals here";
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
-  pid_t pid = forkchild(
-      [&](int say) {
+  testsupport::Child child(
+      [&] {
+        close(ready[0]);
+        // A group of its own with its parent outside it: the kernel drops stop signals to an
+        // orphaned group, as the test runner's may be.
+        setpgid(0, 0);
         signal(SIGTSTP, SIG_DFL);
         pty.attach();
         consoleinit();
-        if (write(say, "r", 1) != 1) return 90;
-        return getch() == 'q' && rawnow() ? 0 : 1;
+        CHILD_CHECK(write(ready[1], "r", 1) == 1);
+        CHILD_CHECK(getch() == 'q');
+        CHILD_CHECK(rawnow());
+        return 0;
       },
-      ready);
+      true);
+  close(ready[1]);
+  pid_t pid = child.pid();
   char c;
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   close(ready[0]);
@@ -372,22 +339,22 @@ TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
     EXPECT_TRUE(pty.raw()) << round;
   }
   pty.type("q");
-  EXPECT_EQ(waitchild(pid), 0);
+  EXPECT_EQ(child.wait(), 0) << child.outcome();
   EXPECT_TRUE(pty.normal());
 }
 
 TEST(Console, StopSignalsStartedIgnoredStayIgnored) {
-  int rc = inchild([] {
-    signal(SIGHUP, SIG_IGN);  // as under nohup
-    signal(SIGTERM, SIG_DFL);
-    catchstopsignals();
-    raise(SIGHUP);
-    if (stoprequested()) return 1;
-    raise(SIGTERM);
-    if (!stoprequested()) return 2;
-    return 0;
-  });
-  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(inchild([] {
+              signal(SIGHUP, SIG_IGN);  // as under nohup
+              signal(SIGTERM, SIG_DFL);
+              catchstopsignals();
+              raise(SIGHUP);
+              CHILD_CHECK(!stoprequested());
+              raise(SIGTERM);
+              CHILD_CHECK(stoprequested());
+              return 0;
+            }),
+            "");
 }
 
 TEST(Console, OutputIsWrittenByteForByte) {
@@ -400,6 +367,19 @@ TEST(Console, OutputIsWrittenByteForByte) {
     tone(440, 1);
   });
   EXPECT_EQ(out, std::string("Goodbye.\n\ra\0bn 7%\r\n", 19) + big + "|\a");
+}
+
+TEST(Console, EscapenameShowsEveryByteThatIsNotPrintable) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"A01.TSN", "A01.TSN"},
+      {" ~!\\x41", " ~!\\x41"},  // printable bytes stand, a backslash among them
+      {"A\r\nB.TSN", "A\\x0D\\x0AB.TSN"},
+      {"\x1b[2J", "\\x1B[2J"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x7f\x80\xff", "\\x7F\\x80\\xFF"},
+      {"", ""},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(escapename(name), shown) << shown;
 }
 
 TEST(Console, CoreleftIsTheAvailableMemory) {

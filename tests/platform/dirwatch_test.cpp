@@ -17,7 +17,7 @@
 
 using platform::DirChange;
 using platform::DirWatch;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
 namespace {
 
@@ -41,7 +41,7 @@ using News = std::map<std::string, bool>;
 }  // namespace
 
 TEST(DirWatch, ReportsWhatASearchWouldFindNow) {
-  TempDir t;
+  Scratch t;
   DirWatch w(t.dir(), "*.TSN");
   EXPECT_EQ(news(w), News{});
 
@@ -70,7 +70,7 @@ TEST(DirWatch, ReportsWhatASearchWouldFindNow) {
 }
 
 TEST(DirWatch, ADirectoryReplacedOrMissingMeansSearchAfresh) {
-  TempDir t;
+  Scratch t;
   fs::create_directory(t.path("feed"));
   DirWatch w(t.path("feed"), "*");
   fs::rename(t.path("feed"), t.path("old"));
@@ -96,7 +96,7 @@ TEST(DirWatch, TheRootIsTheEmptyPath) {
 
 // More news than the kernel queues is lost news: the caller is told to search.
 TEST(DirWatch, AnOverflowingQueueMeansSearchAfresh) {
-  TempDir t;
+  Scratch t;
   DirWatch w(t.dir(), "*");
   long limit = 16384;
   if (FILE* f = std::fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {

@@ -18,10 +18,11 @@
 
 using namespace platform;
 using testsupport::InDir;
-using testsupport::TempDir;
+using testsupport::Scratch;
 
 namespace {
 
+// search(dir, mask): the names a directory search of dir with mask finds.
 std::set<std::string> search(const std::string& dir, const std::string& mask) {
   std::set<std::string> names;
   DirSearch s(dir, mask);
@@ -36,6 +37,7 @@ void setmtime(const std::string& path, time_t secs, long nanos) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// archivebit(path): true when the file counts as archive set; a failed look fails the test.
 bool archivebit(const std::string& path) {
   unsigned a = 0;
   EXPECT_TRUE(fileattrib(path, a)) << path;
@@ -43,7 +45,7 @@ bool archivebit(const std::string& path) {
 }
 
 // True when the scratch file system keeps user extended attributes.
-bool xattrsupported(const TempDir& t) {
+bool xattrsupported(const Scratch& t) {
   t.write("probe", "");
   return setxattr(t.path("probe").c_str(), "user.probe", "1", 1, 0) == 0;
 }
@@ -101,7 +103,7 @@ TEST(Splitpath, Table) {
 }
 
 TEST(DirSearch, ReturnsOnlyRegularVisibleFilesMatchingWithoutCase) {
-  TempDir t;
+  Scratch t;
   t.write("A.TSN", "12345");
   t.write("b.tsn", "");
   t.write("C.TXT", "");
@@ -129,7 +131,7 @@ TEST(DirSearch, ReturnsOnlyRegularVisibleFilesMatchingWithoutCase) {
 }
 
 TEST(DirSearch, ReportsSizeAndAttributeBits) {
-  TempDir t;
+  Scratch t;
   t.write("RO.DAT", "abc");
   t.write("RW.DAT", "");
   ASSERT_EQ(chmod(t.path("RO.DAT").c_str(), 0444), 0);
@@ -158,7 +160,7 @@ TEST(DirSearch, ReportsSizeAndAttributeBits) {
 }
 
 TEST(Resolvename, FindsNamesWithoutCase) {
-  TempDir t;
+  Scratch t;
   t.write("WIZARD.ALL", "odds");
   t.write("sub/Teams.Dat", "teams");
   t.write("x", "lower");
@@ -187,13 +189,22 @@ TEST(Resolvename, FindsNamesWithoutCase) {
   EXPECT_EQ(t.read("WIZARD.ALL"), "new");
   EXPECT_FALSE(t.exists("wizard.all"));
 
+  EXPECT_TRUE(fileexists("wizard.all"));
+  EXPECT_FALSE(fileexists("SUB/teams.dat"));  // only the last name goes without case
+  EXPECT_TRUE(fileexists("sub/TEAMS.DAT"));
+  EXPECT_TRUE(fileexists("sub"));
+  EXPECT_FALSE(fileexists("new.out"));
+  ASSERT_EQ(symlink("gone", t.path("dangling").c_str()), 0);
+  EXPECT_FALSE(fileexists("dangling"));  // a link counts by what it points to
+
   EXPECT_TRUE(removefile("wizard.ALL"));
   EXPECT_FALSE(t.exists("WIZARD.ALL"));
   EXPECT_FALSE(removefile("wizard.all"));
+  EXPECT_FALSE(fileexists("wizard.all"));
 }
 
 TEST(ArchiveMark, FollowsTheFilesLife) {
-  TempDir t;
+  Scratch t;
   if (!xattrsupported(t)) GTEST_SKIP() << "no user extended attributes on " << t.dir();
   std::string p = t.path("STORY.TXT");
   t.write("STORY.TXT", "first");
@@ -235,7 +246,7 @@ TEST(ArchiveMark, FollowsTheFilesLife) {
 }
 
 TEST(ArchiveMark, WorksOnReadOnlyFilesAndNamesWithoutCase) {
-  TempDir t;
+  Scratch t;
   if (!xattrsupported(t)) GTEST_SKIP() << "no user extended attributes on " << t.dir();
   t.write("PAGE.001", "x");
   ASSERT_EQ(chmod(t.path("PAGE.001").c_str(), 0444), 0);
@@ -254,7 +265,7 @@ TEST(ArchiveMark, WorksOnReadOnlyFilesAndNamesWithoutCase) {
 }
 
 TEST(File, TextModeTranslatesLineEnds) {
-  TempDir t;
+  Scratch t;
   std::string p = t.path("t.txt");
   File f;
   ASSERT_TRUE(f.open(p, File::Write, true));
@@ -279,7 +290,7 @@ TEST(File, TextModeTranslatesLineEnds) {
 }
 
 TEST(File, BinaryModeKeepsEveryByte) {
-  TempDir t;
+  Scratch t;
   std::string all;
   for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
   all += "\r\n\n\r";
@@ -301,7 +312,7 @@ TEST(File, BinaryModeKeepsEveryByte) {
 }
 
 TEST(File, GetsReadsLinesLikeFgets) {
-  TempDir t;
+  Scratch t;
   t.write("l.txt", "line1\r\nline2\rX\nabcdef\nlast");
   File f;
   ASSERT_TRUE(f.open(t.path("l.txt"), File::Read, true));
@@ -323,7 +334,7 @@ TEST(File, GetsReadsLinesLikeFgets) {
 }
 
 TEST(File, ReportsFailures) {
-  TempDir t;
+  Scratch t;
   File f;
   EXPECT_FALSE(f.open(t.path("missing"), File::Read, true));
   EXPECT_FALSE(f.open(t.path("missing"), File::ReadWrite, false));
@@ -384,7 +395,7 @@ TEST(File, ReportsFailures) {
 TEST(File, OpeningNeverWaits) {
   // Each of these opens would wait without end if it were made the plain way; the alarm ends a
   // test that hangs.
-  TempDir t;
+  Scratch t;
   ASSERT_EQ(mkfifo(t.path("fifo").c_str(), 0600), 0);
   symlink(t.path("fifo").c_str(), t.path("LINK.TSN").c_str());
   alarm(10);
@@ -414,7 +425,7 @@ TEST(File, OpeningNeverWaits) {
 }
 
 TEST(Replacefile, ReplacesWholeAndLeavesNothingBehind) {
-  TempDir t;
+  Scratch t;
   t.write("DEBUG.DAT", "old contents");
   ASSERT_EQ(chmod(t.path("DEBUG.DAT").c_str(), 0640), 0);
   std::string data(100000, 'n');
@@ -431,7 +442,7 @@ TEST(Replacefile, ReplacesWholeAndLeavesNothingBehind) {
 }
 
 TEST(Replacefile, FailureKeepsTheOldFile) {
-  TempDir t;
+  Scratch t;
   t.write("BUSY/inside", "keep");  // a directory stands where the file would go
   EXPECT_FALSE(replacefile(t.path("BUSY"), "data", 4));
   EXPECT_EQ(t.read("BUSY/inside"), "keep");
@@ -442,7 +453,7 @@ TEST(Replacefile, FailureKeepsTheOldFile) {
 }
 
 TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
-  TempDir t;
+  Scratch t;
   for (const char* name : {".debug.dat.Ab3xZ9", ".DEBUG.DAT.000000", "debug.dat", ".debug.dat.toolong",
                            ".debug.dat.short", ".other.dat.Ab3xZ9", ".debug.dat.Ab3xZ9x"}) {
     t.write(name, "x");
@@ -456,7 +467,7 @@ TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
 }
 
 TEST(Directories, MakeAndTest) {
-  TempDir t;
+  Scratch t;
   EXPECT_TRUE(makedir(t.path("DONE")));
   EXPECT_FALSE(makedir(t.path("DONE")));
   EXPECT_TRUE(isdirectory(t.path("DONE")));
@@ -466,7 +477,7 @@ TEST(Directories, MakeAndTest) {
 }
 
 TEST(Samefile, SeesOneFileUnderTwoNames) {
-  TempDir t;
+  Scratch t;
   t.write("A.TXT", "a");
   t.write("B.TXT", "a");
   ASSERT_EQ(link(t.path("A.TXT").c_str(), t.path("HARD.TXT").c_str()), 0);
@@ -475,4 +486,9 @@ TEST(Samefile, SeesOneFileUnderTwoNames) {
   EXPECT_TRUE(samefile(t.path("A.TXT"), t.dir() + "/./A.TXT"));
   EXPECT_FALSE(samefile(t.path("A.TXT"), t.path("B.TXT")));  // same bytes, another file
   EXPECT_FALSE(samefile(t.path("A.TXT"), t.path("MISSING")));
+  // samepath also sees one file to be in two names that are not there yet.
+  EXPECT_TRUE(samepath(t.path("A.TXT"), t.path("HARD.TXT")));
+  EXPECT_TRUE(samepath(t.path("NEW"), t.dir() + "/./NEW"));
+  EXPECT_FALSE(samepath(t.path("NEW"), t.path("new")));  // created as given, these are two
+  EXPECT_FALSE(samepath(t.path("A.TXT"), t.path("MISSING")));
 }

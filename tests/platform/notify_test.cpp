@@ -18,7 +18,7 @@
 namespace {
 
 TEST(Notify, StatesReachTheManagerAtEitherAddressForm) {
-  testsupport::TempDir dir;
+  testsupport::Scratch dir;
   const std::string addresses[] = {
       dir.path("notify"),
       "@sports-notify-test-" + std::to_string(getpid()),
@@ -38,7 +38,7 @@ TEST(Notify, StatesReachTheManagerAtEitherAddressForm) {
 
 // A manager that has gone costs a failed send, not a signal or a wait.
 TEST(Notify, GoneManagerIsNoError) {
-  testsupport::TempDir dir;
+  testsupport::Scratch dir;
   std::string address = dir.path("gone");
   { testsupport::Listener manager(address); }
   setenv("NOTIFY_SOCKET", address.c_str(), 1);

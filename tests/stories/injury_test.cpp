@@ -21,6 +21,7 @@ using pagetest::story;
 const std::string NLSLUG = "BC-AAI;NL-INJURIES\nNational League injury report\n";
 const std::string NLPAGE1 = "NATIONAL LEAGUE\n  Wendsday Injuries\n" + CREDITS;
 
+// nlpage(n): the heading of the n-th National League injury page.
 std::string nlpage(int n) {
   return "NATIONAL LEAGUE\n   Injuries #" + std::to_string(n) + "\n" + CREDITS;
 }

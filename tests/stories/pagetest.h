@@ -1,7 +1,7 @@
 // pagetest.h: what the story page tests share.
 //
 // Each test runs in a fresh scratch directory, the current one for its length, with the test clock
-// standing at a local time the test picks and credit lines of its own (the first with a "%%", which
+// standing (in UTC) at a time the test picks and credit lines of its own (the first with a "%%", which
 // a page shows as "%"). story() turns lines written with "\n" into the wire's CR-ended lines.
 #pragma once
 
@@ -12,6 +12,7 @@
 
 #include "platform/clock.h"
 #include "sports/core/settings.h"
+#include "tests/support/clock.h"
 #include "tests/support/scratch.h"
 
 namespace pagetest {
@@ -19,7 +20,7 @@ namespace pagetest {
 // The two credit lines as a page shows them, with their line ends.
 const std::string CREDITS = "(c) 100% Test\nCall 555-0199\n";
 
-// setclock(year, mon, day, hour, min): the test clock at that local time.
+// setclock(year, mon, day, hour, min): the test clock at that time of the test's time zone.
 inline void setclock(int year, int mon, int day, int hour, int min) {
   std::tm tm{};
   tm.tm_year = year - 1900;
@@ -48,12 +49,12 @@ class PageTest : public testing::Test {
     setclock(2026, 12, 30, 14, 10);  // a Wednesday
   }
   void TearDown() override {
-    platform::cleartestclock();
     sports::c1str = sports::C1DEFAULT;
     sports::c2str = sports::C2DEFAULT;
   }
 
-  testsupport::TempDir dir_;
+  testsupport::TestClock clock_;  // UTC, and the real clock again once the test is over
+  testsupport::Scratch dir_;
   testsupport::InDir in_;
 };
 

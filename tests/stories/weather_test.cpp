@@ -21,6 +21,7 @@ using pagetest::story;
 const std::string SLUG = "BC-AAW;MLB-WEATHER\nToday's game-time weather\n\n";
 const std::string PAGE1 = "BASEBALL\n    Weather-2pm\n" + CREDITS;
 
+// page(n): the heading of the n-th weather page.
 std::string page(int n) { return "BASEBALL\n     Weather #" + std::to_string(n) + "\n" + CREDITS; }
 
 // game(site, text): one game of a story, with its separator line and its end line.

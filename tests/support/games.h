@@ -1,9 +1,10 @@
-// games.h: small builders of the game records' parts and of dump files for the tests.
+// games.h: building game records and dump files for the tests.
 //
-// The program shows dates month first, so the tests write them that way too: every builder here
-// takes month, day and year in that order, whatever order the record keeps them in. dumpbytes and
-// readdump turn records into a dump file's bytes and back, for the tests that load a table
-// through debug.dat or compare what was dumped.
+// The program shows dates month first, so the tests write them that way too: mkdate takes month,
+// day and year in that order, whatever order the record keeps them in. makegame is the one game
+// builder: a test sets on its result whatever fields it is about. dumpbytes and readdump turn
+// records into a dump file's bytes and back, for the tests that load a table through debug.dat or
+// compare what was dumped.
 #pragma once
 
 #include <cstddef>
@@ -42,6 +43,27 @@ inline void setvalue(sports::line& l, const char* text, int32_t when = 1) {
   l.when = when;
 }
 
+// makegame(sport, day, seq, visit, home): a game as the table holds a new one: every byte zero
+// except what blankgame sets (box ' ', line flags 32, the cookie), the sport code (one or two
+// characters), the date, the rotation number and the two team numbers. Passes every check of
+// the table for a valid date while the team numbers are in the team table. Built here field by
+// field rather than by blankgame, so the whole-program tests need none of the program's code.
+inline sports::game makegame(const char* sport, sports::date day, int seq, int visit = 0,
+                             int home = 0) {
+  sports::game g;
+  std::memset(&g, 0, sizeof g);
+  g.box = ' ';
+  for (sports::linepair& pair : g.lines) pair.visitline.flag = pair.homeline.flag = ' ';
+  g.openline.visitline.flag = g.openline.homeline.flag = ' ';
+  g.cookie = sports::COOKIE;
+  std::memcpy(g.sport, sport, strnlen(sport, sizeof g.sport));
+  g.day = day;
+  g.seq = static_cast<int16_t>(seq);
+  g.visitteam = static_cast<int16_t>(visit);
+  g.hometeam = static_cast<int16_t>(home);
+  return g;
+}
+
 // dumpbytes(gs, count): the bytes of a dump file holding these records in this order.
 inline std::string dumpbytes(const sports::game* gs, size_t count) {
   return std::string(reinterpret_cast<const char*>(gs), count * sizeof(sports::game));
@@ -53,26 +75,8 @@ inline std::string dumpbytes(const std::vector<sports::game>& gs) {
 // readdump(bytes): the whole records in a dump file's bytes; a partial last one is left out.
 inline std::vector<sports::game> readdump(const std::string& bytes) {
   std::vector<sports::game> gs(bytes.size() / sizeof(sports::game));
-  std::memcpy(static_cast<void*>(gs.data()), bytes.data(), gs.size() * sizeof(sports::game));
+  std::memcpy(gs.data(), bytes.data(), gs.size() * sizeof(sports::game));
   return gs;
-}
-
-// newgame(sport, mon, day, year, seq): a game between teams 1 and 2 as the odds reader leaves it:
-// no lines, not started, no clock, box letter blank, in use.
-inline sports::game newgame(const char* sport, int mon, int day, int year, int seq) {
-  sports::game g;
-  std::memset(&g, 0, sizeof g);
-  std::memcpy(g.sport, sport, strnlen(sport, sizeof g.sport));
-  g.day = mkdate(mon, day, year);
-  g.visitteam = 1;
-  g.hometeam = 2;
-  g.seq = static_cast<int16_t>(seq);
-  g.remain = -1;
-  g.box = ' ';
-  for (auto& pair : g.lines) pair.visitline.flag = pair.homeline.flag = 32;
-  g.openline.visitline.flag = g.openline.homeline.flag = 32;
-  g.cookie = sports::COOKIE;
-  return g;
 }
 
 }  // namespace testsupport

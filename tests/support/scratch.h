@@ -1,10 +1,11 @@
-// scratch.h: scratch directories and whole-file reads and writes for the unit tests.
+// scratch.h: scratch directories and whole-file reads and writes for the tests.
 //
-// A TempDir is a fresh directory under the system's temporary directory, removed with all it
+// A Scratch is a fresh directory under the system's temporary directory, removed with all it
 // holds when the test ends, even where a test took away its permissions; an InDir makes a
-// directory the current one for its lifetime. Most of the code under test works in the current
-// directory, so a fixture usually holds a TempDir and, behind it, an InDir of it. slurp() and
-// spit() read and write one whole file, byte for byte, by any path.
+// directory the current one for its lifetime. Unit tests of code that works in the current
+// directory hold a Scratch and, behind it, an InDir of it; whole-program tests run the programs
+// in a Scratch (tests/e2e/harness.h). slurp() and spit() read and write one whole file, byte for
+// byte, by any path.
 #pragma once
 
 #include <sys/stat.h>
@@ -37,9 +38,10 @@ inline void spit(const fs::path& path, const std::string& bytes) {
   f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-class TempDir {
+class Scratch {
  public:
-  TempDir() {
+  // Makes the directory; throws std::runtime_error when it cannot.
+  Scratch() {
     std::string tmpl = (fs::temp_directory_path() / "sports-test-XXXXXX").string();
     std::vector<char> buf(tmpl.begin(), tmpl.end());
     buf.push_back('\0');
@@ -48,7 +50,7 @@ class TempDir {
   }
   // Gives back the owner's rights on everything below first, so that read-only or unreadable
   // entries a test left behind do not keep the tree from going.
-  ~TempDir() {
+  ~Scratch() {
     std::error_code ec;
     fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
     for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
@@ -59,8 +61,8 @@ class TempDir {
     }
     fs::remove_all(dir_, ec);
   }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
 
   const std::string& dir() const { return dir_; }
   std::string path(const std::string& name) const { return dir_ + "/" + name; }

@@ -11,6 +11,9 @@
 // written (a file system without user extended attributes, another user's file), since every run
 // would otherwise deliver the same file again, and 3 when the copy failed: the file then stays
 // due, so the next run sends it again.
+//
+// The banner, the help screen and the messages are what sites and their batch files see: they
+// are kept exactly, spellings and line ends included.
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -28,39 +31,32 @@ struct Candidate {
 };
 
 // Every console line, banner, help and messages alike, ends with LF CR.
-const char* const banner = "ARCHPICK 1.0  Archive-bit file picker\n\r";
+const char* const BANNER = "ARCHPICK 1.0  Archive-bit file picker\n\r";
 
-// Set once the file system has been found to refuse the mark, so that it is said only once.
-bool nomarks = false;
+// Set once a mark could not be written and the console said so, so that it is said only once.
+bool marksaid = false;
 
 // comesbefore(a, b): true if name a sorts before name b, comparing bytes as unsigned values; a
 // name that is the start of a longer one comes first. Cannot fail.
 bool comesbefore(const std::string& a, const std::string& b) { return a.compare(b) < 0; }
 
-// pathof(dir, name): the path of an entry found in dir, as the search split it off the mask; the
-// bare name for the current directory.
-std::string pathof(const std::string& dir, const std::string& name) {
-  if (dir == ".") return name;
-  if (dir == "/") return "/" + name;
-  return dir + "/" + name;
-}
-
 // setmark(c, on): sets (on) or clears the candidate's archive bit; its other attributes stay.
 // Returns false when the mark could not be written. The first such failure is said on the console
-// and sets nomarks; later ones are not reported.
+// and sets marksaid; later ones are not reported.
 bool setmark(const Candidate& c, bool on) {
-  if (platform::setarchive(c.path, on)) return true;
+  bool holdsnone = false;
+  if (platform::setarchive(c.path, on, &holdsnone)) return true;
   int why = errno;
-  if (!nomarks) {
-    nomarks = true;
-    if (why == ENOTSUP || why == EOPNOTSUPP) {
+  if (!marksaid) {
+    marksaid = true;
+    if (holdsnone) {
       platform::cprintf(
           "Cannot keep the archive mark of %s: its file system does not allow user extended "
           "attributes\n\r",
-          c.name.c_str());
+          platform::escapename(c.name).c_str());
     } else {
-      platform::cprintf("Cannot keep the archive mark of %s: %s\n\r", c.name.c_str(),
-                        std::strerror(why));
+      platform::cprintf("Cannot keep the archive mark of %s: %s\n\r",
+                        platform::escapename(c.name).c_str(), std::strerror(why));
     }
   }
   return false;
@@ -79,7 +75,7 @@ int pick(const std::string& dir, const std::string& mask, bool onlydue, bool res
   found = false;
   while (search.next(e)) {
     ++matches;
-    Candidate c{e.name, pathof(dir, e.name)};
+    Candidate c{e.name, platform::joinpath(dir, e.name)};
     if (reset) platform::setarchive(c.path, true);  // a file that keeps its mark is not picked
     if (onlydue && !(e.attrib & platform::FA_ARCH)) continue;
     if (!found || comesbefore(c.name, chosen.name)) {
@@ -101,7 +97,7 @@ enum class Copy { Done, Itself, Failed };
 // source cannot be read or the destination cannot be created or fully written.
 Copy copyfile(const std::string& from, const std::string& dest, const std::string& name) {
   std::string target = platform::resolvename(dest);
-  if (platform::isdirectory(target)) target = pathof(target, name);
+  if (platform::isdirectory(target)) target = platform::joinpath(target, name);
   if (platform::samefile(from, target)) return Copy::Itself;
 
   platform::File in;
@@ -123,7 +119,7 @@ Copy copyfile(const std::string& from, const std::string& dest, const std::strin
 }
 
 // The help screen, shown for any other number of arguments than two and for "--help".
-const char* const usage =
+const char* const USAGE =
     "Usage:  ARCHPICK filemask dest\n\r"
     "Where:  filemask tells what files to match (*.BAK, BOX01.*)\n\r"
     "        dest is the destination filename\n\r"
@@ -135,14 +131,14 @@ const char* const usage =
     "Return: 1 = Bad args or No match found\n\r"
     "        0 = File found\n\r";
 
-// main(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
+// run(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
 // file was copied and marked delivered, 1 for the help screen and when no file matches, 2 when
 // the pick cannot be marked as delivered (nothing is copied then), 3 when the copy failed (the
 // file is left due). A batch file's IF ERRORLEVEL 1 takes each of 1, 2 and 3 as "nothing sent".
-int main(int argc, char** argv) {
-  platform::cputs(banner);
+int run(int argc, char** argv) {
+  platform::cputs(BANNER);
   if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(usage);
+    platform::cputs(USAGE);
     return 1;
   }
   std::string dir, mask;
@@ -163,13 +159,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  platform::cprintf("Matched %s\n\r", chosen.name.c_str());
+  platform::cprintf("Matched %s\n\r", platform::escapename(chosen.name).c_str());
 
   // Marked before the copy, so a file whose mark cannot be kept is never sent, and the mark taken
   // back when the copy fails, so the file stays due.
   if (!setmark(chosen, false)) return 2;
   if (copyfile(chosen.path, dest, chosen.name) == Copy::Failed) {
-    platform::cprintf("Could not copy %s to %s\n\r", chosen.name.c_str(), dest.c_str());
+    platform::cprintf("Could not copy %s to %s\n\r", platform::escapename(chosen.name).c_str(),
+                      platform::escapename(dest).c_str());
     setmark(chosen, true);
     return 3;
   }
@@ -178,4 +175,4 @@ int main(int argc, char** argv) {
 
 }  // namespace archpick
 
-int main(int argc, char** argv) { return archpick::main(argc, argv); }
+int main(int argc, char** argv) { return archpick::run(argc, argv); }

@@ -6,6 +6,9 @@
 // their length: 6 is 6:00, 105 is 1:05, 2005 is 20:05. The clock is read once; the arguments are
 // checked from the last to the first and the first hit ends the run. Every console line keeps
 // the line end it has always had, LF CR for some and CR LF for others.
+//
+// The banner and the help screen are what sites see: they are kept exactly, spellings and line
+// ends included.
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -22,10 +25,10 @@ struct clocktime {
   uint8_t minute;
 };
 
-const char banner[] = "CLOCKHIT - time of day trigger\n\r";
+const char BANNER[] = "CLOCKHIT - time of day trigger\n\r";
 
 // The help screen, with each line's own ending.
-const char usage[] =
+const char USAGE[] =
     "Syntax: CLOCKHIT time1 time2 time2...\n\r"
     "Where:  timex is a time to check in the format of...\r\n"
     "        1=1AM 10=10AM 20=8PM 105=1:05AM 2005=8:05PM\r\n"
@@ -79,7 +82,7 @@ void show(const char* fmt, int hour, int minute) {
 // without arguments and when any argument is not a plain string of digits; it is checked before
 // the clock is shown, so a mistyped time is seen on every run, not only at some times of day.
 int run(int argc, char** argv) {
-  platform::cputs(banner);
+  platform::cputs(BANNER);
   std::vector<clocktime> times;
   for (int i = 1; i < argc; ++i) {
     clocktime t{};
@@ -90,7 +93,7 @@ int run(int argc, char** argv) {
     times.push_back(t);
   }
   if (times.empty()) {
-    platform::cputs(usage);
+    platform::cputs(USAGE);
     return 0;
   }
 

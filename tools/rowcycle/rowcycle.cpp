@@ -5,12 +5,15 @@
 // times the reading has wrapped from the end of the source back to its top. A batch file that runs
 // it on a schedule hands out the lines of a file one after another, over and over. The tool keeps
 // no other state, and it answers through its exit code: 0 after every run that delivered a line,
-// 2 for wrong arguments and for every failure.
+// 2 for wrong arguments and for every failure, among them three files of which two are one.
 //
 // The track file holds two decimal numbers, each on a line of its own ending in CR LF: the
 // position and the wrap count. The source is read byte for byte; a line ends at a carriage return
 // or a line feed, and any run of those separates two lines, so blank lines are passed over. The
 // destination gets the characters of the line alone, with no line end.
+//
+// The banner, the help screen and the messages are what sites and their batch files see: they
+// are kept exactly, spellings ("form", "begining") and line ends included.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -40,7 +43,7 @@ struct Line {
 };
 
 // Console lines: the banner and the help screen end with LF CR, every message with CR LF.
-const char* const banner = "ROWCYCLE 1.0  Line rotator\n\r";
+const char* const BANNER = "ROWCYCLE 1.0  Line rotator\n\r";
 
 // readnumber(track): reads one line of the track file and returns its number: leading blanks
 // skipped, then decimal digits up to the first character that is not one. A line without digits,
@@ -141,7 +144,7 @@ bool writetrack(const std::string& path, const Track& t) {
 }
 
 // The help screen, shown for any other number of arguments than three and for "--help".
-const char* const usage =
+const char* const USAGE =
     "Usage:  ROWCYCLE track source dest\n\r"
     "Where:  source is a text file to read a line from\n\r"
     "        track is a file that stores the position of the last read\n\r"
@@ -156,25 +159,36 @@ const char* const usage =
     "        1 = Success, and wrapped\n\r"
     "        0 = Success\n\r";
 
-// main(argc, argv): one run of the tool, ROWCYCLE track source dest. Returns the exit code: 0
+// run(argc, argv): one run of the tool, ROWCYCLE track source dest. Returns the exit code: 0
 // when the line was delivered and the track file rewritten, 2 for the help screen and for every
 // failure, each with its message.
-int main(int argc, char** argv) {
-  platform::cputs(banner);
+int run(int argc, char** argv) {
+  platform::cputs(BANNER);
   if (argc != 4 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(usage);
+    platform::cputs(USAGE);
     return 2;
   }
   const std::string trackpath = argv[1];
   const std::string sourcepath = argv[2];
   const std::string destpath = argv[3];
 
+  // Files that name each other would be destroyed by the run: the source overwritten by the line
+  // or by the track numbers, the delivered line by the track numbers. Refused before anything is
+  // written, as every other failure is.
+  if (platform::samepath(destpath, sourcepath)) {
+    platform::cputs("Could not create dest file!\r\n");
+    return 2;
+  }
+  if (platform::samepath(trackpath, sourcepath) || platform::samepath(trackpath, destpath)) {
+    platform::cputs("Could not update track file!\r\n");
+    return 2;
+  }
+
   Track t = readtrack(trackpath);
 
-  // A directory opens on Linux but holds no text; DOS refused it, and so do we.
+  // File::open refuses a directory, as DOS did, and anything else that is no regular file.
   platform::File source;
-  if (platform::isdirectory(platform::resolvename(sourcepath)) ||
-      !source.open(sourcepath, platform::File::Read, false)) {
+  if (!source.open(sourcepath, platform::File::Read, false)) {
     platform::cputs("Error opening source\r\n");
     return 2;
   }
@@ -197,4 +211,4 @@ int main(int argc, char** argv) {
 
 }  // namespace rowcycle
 
-int main(int argc, char** argv) { return rowcycle::main(argc, argv); }
+int main(int argc, char** argv) { return rowcycle::run(argc, argv); }

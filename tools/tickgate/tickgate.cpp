@@ -6,18 +6,22 @@
 // "IF ERRORLEVEL 1". Frequency 0 triggers on the hour only. The frequency is read the way the
 // C library's atoi reads a number on a 16-bit machine, so anything that is not a number counts
 // as 0. Every console line ends with LF CR.
+//
+// The banner and the help screen are what sites see: they are kept exactly, spellings and line
+// ends included.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 
 namespace tickgate {
 
-const char banner[] = "TICKGATE - minute frequency trigger\n\r";
+const char BANNER[] = "TICKGATE - minute frequency trigger\n\r";
 
-const char usage[] =
+const char USAGE[] =
     "Usage : TICKGATE frequency\n\r"
     "Where : frequency specifies when to trigger.\n\r"
     "Return: 0 if no trigger, 1 if triggered\n\r"
@@ -29,14 +33,7 @@ const char usage[] =
 // sign, as a 16-bit signed value: digits past its range wrap around as they did on the 16-bit
 // PC. A text that does not start with a number gives 0. Cannot fail.
 int16_t readfrequency(const char* arg) {
-  const char* p = arg;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  uint16_t value = 0;
-  for (; *p >= '0' && *p <= '9'; ++p) value = static_cast<uint16_t>(value * 10u + (*p - '0'));
-  if (negative) value = static_cast<uint16_t>(0u - value);
-  return static_cast<int16_t>(value);
+  return static_cast<int16_t>(static_cast<uint16_t>(platform::readdecimal(arg)));
 }
 
 // triggered(frequency, minute): true when the minute is a multiple of the frequency; frequency 0
@@ -49,9 +46,9 @@ bool triggered(int frequency, int minute) {
 // run(argc, argv): the whole program. Returns the exit code: 1 when triggered; 0 when not, and
 // after the help screen, which any number of arguments other than one brings, and "--help".
 int run(int argc, char** argv) {
-  platform::cputs(banner);
+  platform::cputs(BANNER);
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(usage);
+    platform::cputs(USAGE);
     return 0;
   }
   int frequency = readfrequency(argv[1]);

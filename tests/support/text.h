@@ -1,0 +1,23 @@
+// text.h: looking for texts in what a program printed or wrote.
+//
+// Most checks compare whole outputs; where a run prints something a varying number of times (a
+// status line every turn, say), the tests count or look for the part they are about.
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+// contains(text, what): true when what occurs in text.
+inline bool contains(const std::string& text, const std::string& what) {
+  return text.find(what) != std::string::npos;
+}
+
+// count(text, what): how many times what occurs in text, overlapping occurrences included.
+inline int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace testsupport
