@@ -19,6 +19,7 @@
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -29,15 +30,8 @@ const std::string SITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
 const std::string CLOCK = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
 constexpr uid_t NOBODY = 65534;
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
+using testsupport::contains;
+using testsupport::count;
 
 // A site with the demo's team file, odds card and odds fetch, a BEEP.BAT that counts the beeps in
 // BEEP.LOG (and runs `then` after the given beep), and an empty feed directory.
@@ -148,8 +142,8 @@ TEST(Faults, StoriesAndPagesThatFailInOneRun) {
 // the table could not be saved (exit code 3).
 TEST(Faults, DiskFullWhileTheTableIsDumped) {
   Site site;
-  std::vector<game> before = {testsupport::newgame("AA", 5, 14, 2026, 11),
-                              testsupport::newgame("AB", 5, 14, 2026, 12)};
+  std::vector<game> before = {testsupport::makegame("AA", testsupport::mkdate(5, 14, 2026), 11, 1, 2),
+                              testsupport::makegame("AB", testsupport::mkdate(5, 14, 2026), 12, 1, 2)};
   site.s.write("debug.dat", testsupport::dumpbytes(before));
   site.story("05WEATH.TSN", "05WEATH.TSN");
   // The odds are fetched ahead: the batch file would run under the same limit.

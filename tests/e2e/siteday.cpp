@@ -38,6 +38,7 @@
 #include "tests/e2e/harness.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -93,15 +94,8 @@ std::vector<std::string> splitlines(const std::string& text) {
   return rows;
 }
 
-int count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
-bool contains(const std::string& text, const std::string& what) {
-  return text.find(what) != std::string::npos;
-}
+using testsupport::contains;
+using testsupport::count;
 
 // What one run of `sports` showed: the second of every turn it printed a status line for, and the
 // second of the turn of every beep cycle (the status line printed just before the cycle began).
@@ -244,7 +238,7 @@ class SiteDay : public ::testing::Test {
     day = new Day;
     copysite(day->s);
     // A game of the day before, to be pruned at 15:00.
-    game old = testsupport::newgame("AD", 5, 13, 2026, 77);
+    game old = testsupport::makegame("AD", testsupport::mkdate(5, 13, 2026), 77, 1, 2);
     day->s.write("debug.dat", testsupport::dumpbytes({old}));
 
     auto t0 = std::chrono::steady_clock::now();
