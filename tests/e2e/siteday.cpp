@@ -297,6 +297,12 @@ TEST_F(SiteDay, BothRunsEndCleanlyAndEveryStoryIsTaken) {
     EXPECT_FALSE(r->timedout);
     EXPECT_EQ(r->code, 0) << r->err;
     EXPECT_TRUE(contains(r->out, "\n\rGoodbye.\n\r"));
+    // In the sanitized build every program of the day reports a leak, a bad access or undefined
+    // behaviour here; the tools' exit codes go unseen by BEEP.BAT, their error output does not.
+    // (A leak under faketime's library aborts the leak report with the futex message.)
+    for (const char* report : {"Sanitizer", "runtime error", "futex facility"}) {
+      EXPECT_FALSE(contains(r->err, report)) << r->err;
+    }
   }
   EXPECT_TRUE(day->feederended) << "the wire receiver was still running at the end of the day";
   EXPECT_EQ(day->s.list("feed"), std::vector<std::string>{"DONE"});
