@@ -18,7 +18,6 @@
 
 #include <strings.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,6 +25,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/gameclock.h"
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
@@ -44,7 +44,7 @@ constexpr size_t FLATPIECE = 1 << 20;  // trace bytes held before they are writt
 // The heading of the last baseball or football entry.
 char intro[INTROSIZE];
 
-bool iswhite(unsigned char c) { return std::isspace(c) != 0; }
+bool iswhite(unsigned char c) { return platform::asciiwhite(static_cast<char>(c)); }
 bool isprintable(unsigned char c) { return c >= 32 && c <= 126; }
 
 // addrecord(out, label, text): appends one trace record to out: the label, then the text with
@@ -236,7 +236,7 @@ void getadpbp(const char* s, const char* headline) {
       case 2:  // the start of a line
         if (c == ' ') {
           ++q;
-        } else if (std::isalnum(c)) {
+        } else if (platform::asciiletter(static_cast<char>(c)) || platform::asciidigit(static_cast<char>(c))) {
           std::strcpy(lead, "*");
           leadlen = 1;
           state = 3;

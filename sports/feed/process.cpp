@@ -16,7 +16,6 @@
 // lines are kept exactly as sites know them.
 #include "sports/feed/process.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -44,9 +43,9 @@ game h;
 // Set when the story changed a score of its game.
 int scoreChangeFlag = 0;
 
-bool iswhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return platform::asciiupper(c); }
+using platform::asciidigit;
+using platform::asciiupper;
+using platform::asciiwhite;
 
 // startswith(s, prefix): s begins with prefix. Stops at the NUL of s.
 bool startswith(const char* s, const char* prefix) {
@@ -235,10 +234,10 @@ void process(char* b) {
 
 int16_t getdigits(const char* s, int len) {
   int i = 0;
-  while (i < len && iswhite(s[i])) ++i;
+  while (i < len && asciiwhite(s[i])) ++i;
   uint16_t value = 0;
   for (; i < len; ++i) {
-    if (!isdigitchar(s[i])) return -1;
+    if (!asciidigit(s[i])) return -1;
     value = static_cast<uint16_t>(value * 10 + (s[i] - '0'));
   }
   return static_cast<int16_t>(value);
@@ -247,14 +246,14 @@ int16_t getdigits(const char* s, int len) {
 const char* xstrstr(const char* s, const char* t) {
   if (*t == '\0') return nullptr;
   for (; *s != '\0'; ++s) {
-    if (upper(*s) != upper(*t)) continue;
+    if (asciiupper(*s) != asciiupper(*t)) continue;
     const char* a = s;
     const char* b = t;
     while (*b != '\0') {
-      if (iswhite(*b) && iswhite(*a)) {
-        while (iswhite(*a)) ++a;
+      if (asciiwhite(*b) && asciiwhite(*a)) {
+        while (asciiwhite(*a)) ++a;
         ++b;
-      } else if (*a != '\0' && upper(*a) == upper(*b)) {
+      } else if (*a != '\0' && asciiupper(*a) == asciiupper(*b)) {
         ++a;
         ++b;
       } else {
