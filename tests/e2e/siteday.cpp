@@ -444,9 +444,9 @@ TEST_F(SiteDay, TheToolsGateTheirPages) {
   }
   EXPECT_GE(boxes.size(), 10u) << "ARCHPICK does not go round the box pages";
   EXPECT_GE(announcements.size(), 20u);
-  bool beepat13 = false;
-  for (const std::string& row : splitlines(day->s.read("BEEP.LOG"))) beepat13 |= row.rfind("13:00:", 0) == 0;
-  EXPECT_EQ(scoreboards, beepat13 ? 1 : 0);
+  // One score board for each time CLOCKHIT saw 13:00 (it says so in SEND.LOG); a slow beep cycle
+  // may reach it only at 13:01, and then the day has none.
+  EXPECT_EQ(scoreboards, count(day->s.read("SEND.LOG"), "Now 13:00. 13:00?"));
   std::vector<std::string> lines = splitlines(day->s.read("ANNOUNCE.TXT"));
   ASSERT_GE(lines.size(), 2u);
   for (size_t i = 0; i < announcements.size(); ++i) {
