@@ -17,6 +17,12 @@ namespace platform {
 char asciilower(char c);
 char asciiupper(char c);
 
+// The ASCII character classes; a byte beyond ASCII belongs to none of them.
+bool asciiletter(char c);  // A to Z, a to z
+bool asciidigit(char c);   // 0 to 9
+bool asciiwhite(char c);   // space, tab, CR, LF, vertical tab, form feed
+bool asciipunct(char c);   // the printable characters that are neither letters, digits nor space
+
 // equalnocase(a, b): true when the two texts are equal without regard to ASCII case.
 bool equalnocase(const std::string& a, const std::string& b);
 

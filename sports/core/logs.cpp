@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace sports {
 
@@ -29,20 +30,6 @@ std::string stamp(const char* format) {
   char buf[64];
   size_t n = std::strftime(buf, sizeof buf, format, &tm);
   return std::string(buf, n);
-}
-
-// vformat(format, ap): the whole formatted message, however long; "" if the format is unusable.
-std::string vformat(const char* format, va_list ap) {
-  if (format == nullptr) return std::string();
-  va_list copy;
-  va_copy(copy, ap);
-  int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n <= 0) return std::string();
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  std::vsnprintf(s.data(), s.size(), format, ap);
-  s.resize(static_cast<size_t>(n));
-  return s;
 }
 
 // countmissed(): one more lost line. The counter stops at its top rather than wrapping, so the
@@ -60,7 +47,7 @@ void logline(const char* fname, const char* end, const char* format, va_list ap)
     countmissed();
     return;
   }
-  std::string text = stamp("%m/%d %H:%M") + " - " + vformat(format, ap) + end;
+  std::string text = stamp("%m/%d %H:%M") + " - " + (format ? platform::vformat(format, ap) : std::string()) + end;
   bool written = f.puts(text);
   if (!f.close() || !written) countmissed();
 }

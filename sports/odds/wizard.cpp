@@ -55,18 +55,9 @@ int digit(char c) { return c - '0'; }
 // shown(s, n): the first n characters of a row up to its NUL or line end, for a log line: a
 // byte that is not printable ASCII appears as \xNN, so no row can forge a log line.
 std::string shown(const char* s, int n) {
-  std::string out;
-  for (int i = 0; i < n && s[i] != '\0' && s[i] != '\n'; ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 32 && c <= 126) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
+  int len = 0;
+  while (len < n && s[len] != '\0' && s[len] != '\n') ++len;
+  return platform::escapename(std::string(s, static_cast<size_t>(len)));
 }
 
 // padrow(row, s): the ROWLENGTH positions of s into row, blanks from its NUL or line end on.

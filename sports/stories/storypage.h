@@ -9,16 +9,17 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace sports {
 
-// The character classes of the story readers. None can fail.
-bool asciiletter(char c);  // A to Z, a to z
-bool asciidigit(char c);   // 0 to 9
-bool asciiwhite(char c);   // space, tab, CR, LF, vertical tab, form feed
-bool asciipunct(char c);   // the printable characters that are neither letters, digits nor space
-char asciiupper(char c);   // a to z in upper case, every other byte unchanged
-char asciilower(char c);   // A to Z in lower case, every other byte unchanged
+// The character classes of the story readers: the layer's ASCII classes.
+using platform::asciidigit;
+using platform::asciiletter;
+using platform::asciilower;
+using platform::asciipunct;
+using platform::asciiupper;
+using platform::asciiwhite;
 
 // One page file of a story page series.
 class StoryPage {

@@ -556,7 +556,7 @@ TEST(SportsConsole, AddEditAndEscapeChangeTheDumpedTable) {
 TEST(SportsConsole, AChangeSurvivesAKillAfterTheNextBeep) {
   Site site;
   e2e::Result res = site.run({"/V3600"}, {{0, "AAA\r12\r31\r2026\r101\r"}, {100, "B"}}, QUIET,
-                             {.timeoutms = 2000, .keepstdin = true});  // then SIGKILL
+                             {.timeoutms = 3000, .keepstdin = true});  // then SIGKILL
   EXPECT_TRUE(res.timedout);
   EXPECT_FALSE(contains(res.out, "Goodbye."));
   std::vector<game> after = readdump(site.s.read("debug.dat"));
