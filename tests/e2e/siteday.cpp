@@ -26,9 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -81,12 +79,14 @@ int hms(const std::string& text) {
   return static_cast<int>(h * 3600 + m * 60 + s);
 }
 
+// clock(second): the second of the day as "HH:MM:SS", for messages.
 std::string clock(int second) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", second / 3600, second / 60 % 60, second % 60);
   return buf;
 }
 
+// splitlines(text): the lines of a text, without their line feeds.
 std::vector<std::string> splitlines(const std::string& text) {
   std::vector<std::string> rows;
   std::istringstream in(text);
@@ -106,22 +106,21 @@ struct Console {
 
 const std::string STATUS = "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - ";
 
+// readconsole(out): the turns and beep cycles of one run's standard output.
 Console readconsole(const std::string& out) {
   Console c;
   int last = -1;
-  size_t at = 0;
-  while (true) {
-    size_t status = out.find(STATUS, at);
-    size_t beep = out.find("Getting wizard file...\r\n", at);
-    if (status == std::string::npos && beep == std::string::npos) break;
-    if (status < beep) {
-      last = hms(out.substr(status + STATUS.size(), 8));
-      if (last >= 0) c.turns.insert(last);
-      at = status + STATUS.size();
-    } else {
+  size_t beep = out.find("Getting wizard file...\r\n");
+  for (size_t status = out.find(STATUS); status != std::string::npos;
+       status = out.find(STATUS, status + 1)) {
+    for (; beep < status; beep = out.find("Getting wizard file...\r\n", beep + 1)) {
       c.beeps.push_back(last);
-      at = beep + 1;
     }
+    last = hms(out.substr(status + STATUS.size(), 8));
+    if (last >= 0) c.turns.insert(last);
+  }
+  for (; beep != std::string::npos; beep = out.find("Getting wizard file...\r\n", beep + 1)) {
+    c.beeps.push_back(last);
   }
   return c;
 }
@@ -198,6 +197,7 @@ const game* findteams(const std::vector<game>& gs, int16_t visit, int16_t home) 
   return nullptr;
 }
 
+// value(l): the text of a line value, without its padding.
 std::string value(const sports::line& l) { return std::string(l.value, strnlen(l.value, 8)); }
 
 // CRC-16/ARC, as the paging protocol frames it.
@@ -444,9 +444,9 @@ TEST_F(SiteDay, TheToolsGateTheirPages) {
   }
   EXPECT_GE(boxes.size(), 10u) << "ARCHPICK does not go round the box pages";
   EXPECT_GE(announcements.size(), 20u);
-  bool beepat13 = false;
-  for (const std::string& row : splitlines(day->s.read("BEEP.LOG"))) beepat13 |= row.rfind("13:00:", 0) == 0;
-  EXPECT_EQ(scoreboards, beepat13 ? 1 : 0);
+  // One score board for each time CLOCKHIT saw 13:00 (it says so in SEND.LOG); a slow beep cycle
+  // may reach it only at 13:01, and then the day has none.
+  EXPECT_EQ(scoreboards, count(day->s.read("SEND.LOG"), "Now 13:00. 13:00?"));
   std::vector<std::string> lines = splitlines(day->s.read("ANNOUNCE.TXT"));
   ASSERT_GE(lines.size(), 2u);
   for (size_t i = 0; i < announcements.size(); ++i) {
