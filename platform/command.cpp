@@ -169,6 +169,12 @@ int runbatch(const std::string& line) {
   if (pid == 0) {
     setpgid(0, 0);
     signal(SIGPIPE, SIG_DFL);  // the program may ignore it; its batch files must not inherit that
+    // A group of its own is a background group of the program's terminal, where the kernel
+    // stops a process that reads the terminal, changes its settings or (under "stty tostop")
+    // writes to it; a stopped batch file would hold the program up for good. Ignored, these
+    // stops do not happen: the writes go through and a read fails. The shell keeps them ignored.
+    signal(SIGTTOU, SIG_IGN);
+    signal(SIGTTIN, SIG_IGN);
     int null = ::open("/dev/null", O_RDONLY);
     if (null >= 0 && null != 0) {
       dup2(null, 0);

@@ -14,7 +14,8 @@ namespace platform {
 // runcommand(cmdline): carries out a command line as above and returns when it has ended. Returns
 // the command's exit status, or -1 when it could not be started; the programs do not look at it.
 // A batch file that does not exist makes /bin/sh fail quietly; that is not an error. A batch file
-// runs in a process group of its own; after a stop signal (see catchstopsignals) no batch file is
+// runs in a process group of its own, never stopped for touching the terminal from there (its
+// terminal reads fail instead); after a stop signal (see catchstopsignals) no batch file is
 // started, and a running one has a few seconds' grace before its whole group is ended.
 int runcommand(const std::string& cmdline);
 

@@ -152,6 +152,9 @@ e2e::Result launch(const e2e::Scratch& s, const std::string& script, int start, 
   r.faketime = clocktext(start);
   const char* path = std::getenv("PATH");
   r.env = {{"FAKETIME_DONT_RESET", "1"},
+           // The steady clock as it is: the grace a batch file gets at a stop is five seconds of
+           // it, not five of the site's (21 ms).
+           {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
            // A file's times as they stand: faked, they drift with the fast clock, and no file
            // would ever match the delivered mark that ARCHPICK leaves on it.
            {"NO_FAKE_STAT", "1"},
@@ -386,11 +389,13 @@ TEST_F(SiteDay, OneBeepCyclePerBeepWindow) {
   for (size_t i = 0; i < beeps.size(); ++i) {
     int fetched = hms(fetches[i].substr(0, 8));
     int sent = hms(sends[i].substr(0, 8));
-    // The batch files run right after the turn: a minute of the site's clock is a quarter second.
+    // The batch files run right after the turn, one after the other, and the cycle is over well
+    // before the next window (five minutes of the site's clock are 1.25 s; a cycle of the
+    // sanitized build on a busy machine takes half a second).
     EXPECT_GE(fetched, beeps[i]) << fetches[i];
-    EXPECT_LT(fetched, beeps[i] + 60) << fetches[i] << " for the beep at " << clock(beeps[i]);
+    EXPECT_LT(fetched, beeps[i] + INTERVAL / 2) << fetches[i] << " for the beep at " << clock(beeps[i]);
     EXPECT_GE(sent, fetched) << sends[i];
-    EXPECT_LT(sent, beeps[i] + 120) << sends[i] << " for the beep at " << clock(beeps[i]);
+    EXPECT_LT(sent, beeps[i] + INTERVAL) << sends[i] << " for the beep at " << clock(beeps[i]);
     EXPECT_TRUE(contains(fetches[i], fetched < NOON ? "ODDS.SAMPLE" : "ODDS.LATE")) << fetches[i];
   }
 }
@@ -521,10 +526,12 @@ TEST_F(SiteDay, StoryPagesCarryTheTimesOfTheirStories) {
   for (const char* page : {"B_INJURY.C01", "B_INJURY.Y01", "B_INJURY.Z01"}) {
     EXPECT_TRUE(contains(heading(day->s.read(page)), "|  Thursday Injuries")) << page;
   }
-  // The receiver looks every half minute, so the briefs may come a minute late.
+  // The receiver looks every half minute, and the beep cycle of 14:15 holds up the loop, so the
+  // briefs may be taken some minutes after 14:15, but before the next beep window.
   std::string briefs = heading(day->s.read("B_NEWS.000"));
-  EXPECT_TRUE(briefs == "BASEBALL|  Brief #1, 2:15PM" || briefs == "BASEBALL|  Brief #1, 2:16PM")
-      << briefs;
+  unsigned minute = 99;
+  EXPECT_EQ(std::sscanf(briefs.c_str(), "BASEBALL|  Brief #1, 2:%uPM", &minute), 1) << briefs;
+  EXPECT_TRUE(minute >= 15 && minute < 20) << briefs;
   EXPECT_TRUE(day->s.exists("B_NEWS.003"));
   EXPECT_TRUE(contains(day->s.read("B_PBP.OUT"), "Play-By-Play"));
 }

@@ -5,13 +5,16 @@
 // with /dev/null as standard input whatever the program's own input is.
 #include "platform/command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <set>
 
+#include "tests/support/child.h"
 #include "tests/support/scratch.h"
 
 using namespace platform;
@@ -203,4 +206,43 @@ TEST_F(RunCommand, AShellThatCannotStartFallsBackToBinSh) {
   InDir in(t_.dir());
   EXPECT_EQ(shellrun(t_.path("no-such-shell"), "echo fell back > fallback.txt\nexit 4\n"), 4);
   EXPECT_EQ(t_.read("fallback.txt"), "fell back\n");
+}
+
+// A batch file runs in a process group of its own, in the background of the program's terminal.
+// There the kernel stops a process that writes to the terminal (when it is set to "tostop"),
+// changes its settings or reads from it; stopped, the batch file would hold the program up for
+// good. It must run to its end instead, its terminal reads failing.
+TEST_F(RunCommand, BatchFileInTheBackgroundOfTheTerminalIsNeverStopped) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    if (master >= 0) close(master);
+    GTEST_SKIP() << "no pseudo-terminals here";
+  }
+  std::string slave = ptsname(master);
+  t_.write("TTY.BAT",
+           "echo written\n"
+           "stty -echo\n"
+           "read x < /dev/tty\n"
+           "echo ended > ended.txt\n");
+  std::string dir = t_.dir();
+  // The child leads a session of its own with the terminal as its controlling one, as a login
+  // shell's job would; the batch file's group is then a background group of that terminal.
+  std::string outcome = testsupport::inchild([&] {
+    CHILD_CHECK(setsid() > 0);
+    int s = open(slave.c_str(), O_RDWR);
+    CHILD_CHECK(s >= 0);
+    dup2(s, 0);
+    dup2(s, 1);
+    close(s);
+    struct termios t;
+    CHILD_CHECK(tcgetattr(0, &t) == 0);
+    t.c_lflag |= TOSTOP;
+    CHILD_CHECK(tcsetattr(0, TCSANOW, &t) == 0);
+    CHILD_CHECK(chdir(dir.c_str()) == 0);
+    runcommand("c:\\command.com /cTTY.BAT");
+    return 0;
+  });
+  EXPECT_EQ(outcome, "");
+  EXPECT_EQ(t_.read("ended.txt"), "ended\n");
+  close(master);
 }
