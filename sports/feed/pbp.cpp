@@ -18,7 +18,6 @@
 
 #include <strings.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -26,6 +25,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/gameclock.h"
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
@@ -44,25 +44,27 @@ constexpr size_t FLATPIECE = 1 << 20;  // trace bytes held before they are writt
 // The heading of the last baseball or football entry.
 char intro[INTROSIZE];
 
-bool iswhite(unsigned char c) { return std::isspace(c) != 0; }
+bool iswhite(unsigned char c) { return platform::asciiwhite(static_cast<char>(c)); }
 bool isprintable(unsigned char c) { return c >= 32 && c <= 126; }
 
-// flatrecord(label, text): one trace record: the label, then the text with every byte outside 32
-// to 126 shown as two lower-case hex digits in brackets.
-std::string flatrecord(const char* label, const char* text) {
-  std::string record = "\r\nFLAT " + std::string(label) + " >";
-  for (const char* t = text; *t != '\0'; ++t) {
-    unsigned char c = static_cast<unsigned char>(*t);
-    if (isprintable(c)) {
-      record += static_cast<char>(c);
-    } else {
-      static const char HEX[] = "0123456789abcdef";
-      const char hex[4] = {'[', HEX[c >> 4], HEX[c & 15], ']'};
-      record.append(hex, 4);
-    }
+// addrecord(out, label, text): appends one trace record to out: the label, then the text with
+// every byte outside 32 to 126 shown as two lower-case hex digits in brackets.
+void addrecord(std::string& out, const char* label, const char* text) {
+  static const char HEX[] = "0123456789abcdef";
+  out += "\r\nFLAT ";
+  out += label;
+  out += " >";
+  const char* t = text;
+  while (*t != '\0') {
+    const char* run = t;
+    while (isprintable(static_cast<unsigned char>(*t))) ++t;
+    out.append(run, static_cast<size_t>(t - run));
+    if (*t == '\0') break;
+    unsigned char c = static_cast<unsigned char>(*t++);
+    const char hex[4] = {'[', HEX[c >> 4], HEX[c & 15], ']'};
+    out.append(hex, 4);
   }
-  record += "<\r\n";
-  return record;
+  out += "<\r\n";
 }
 
 // appendflat(records): appends trace records to Flat.log in text mode; lost if it cannot be opened.
@@ -85,7 +87,7 @@ class FlatTrace {
   ~FlatTrace() { appendflat(records_); }
   // add(label, text): one record more; a long trace is written out in pieces on the way.
   void add(const char* label, const char* text) {
-    records_ += flatrecord(label, text);
+    addrecord(records_, label, text);
     if (records_.size() >= FLATPIECE) {
       appendflat(records_);
       records_.clear();
@@ -234,7 +236,7 @@ void getadpbp(const char* s, const char* headline) {
       case 2:  // the start of a line
         if (c == ' ') {
           ++q;
-        } else if (std::isalnum(c)) {
+        } else if (platform::asciiletter(static_cast<char>(c)) || platform::asciidigit(static_cast<char>(c))) {
           std::strcpy(lead, "*");
           leadlen = 1;
           state = 3;
@@ -297,7 +299,11 @@ void putpbp(const char* s, const char* headline) {
   if (!f.close() || !written) error("Could not write PPFILE!");
 }
 
-void printflat(const char* label, const char* text) { appendflat(flatrecord(label, text)); }
+void printflat(const char* label, const char* text) {
+  std::string record;
+  addrecord(record, label, text);
+  appendflat(record);
+}
 
 const char* findAndSkip(const char* s, const char* d) {
   const char* p = std::strstr(s, d);

@@ -9,12 +9,13 @@
 // the starter's name when the paragraph says who starts, with "Game just under way" and "Pitchers
 // confirmed" behind it as far as the 20 characters go. The visiting pitcher is the name after the
 // first '-', the home pitcher the name after the '-' that follows "VS.". Phrase searches ignore
-// case and let one blank stand for any run of white space.
+// case and let one blank stand for any run of white space. The situation texts are what the pages
+// print, and are kept exactly.
 #include "sports/feed/pitchers.h"
 
-#include <cctype>
 #include <cstring>
 
+#include "platform/text.h"
 #include "sports/feed/process.h"
 
 namespace sports {
@@ -58,9 +59,11 @@ const Phrase OUTPHRASES[] = {
     {"ONE OUT", 1},
 };
 
-bool iswhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isletter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool isinitial(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.'; }
+using platform::asciiletter;
+using platform::asciiwhite;
+
+// isinitial(c): c belongs to a first name or its initials: a letter, a digit or a full stop.
+bool isinitial(char c) { return asciiletter(c) || platform::asciidigit(c) || c == '.'; }
 
 // firstphrase(p, table): the index of the first phrase of the table found in p, or 0.
 template <size_t N>
@@ -78,13 +81,13 @@ void starter(const char* p, char* comment) {
   if (q == nullptr) return;
   // Back from the blank over white space, then over the letters of the word before it; a word
   // that is not right before the white space (a bracket between) gives no letters.
-  while (q > p && iswhite(*q)) --q;
+  while (q > p && asciiwhite(*q)) --q;
   const char* word = q;
-  if (isletter(*word)) {
-    while (word > p && isletter(word[-1])) --word;
+  if (asciiletter(*word)) {
+    while (word > p && asciiletter(word[-1])) --word;
   }
   int n = 0;
-  while (n < COMMENTSIZE && isletter(word[n])) {
+  while (n < COMMENTSIZE && asciiletter(word[n])) {
     comment[n] = word[n];
     ++n;
   }
@@ -98,16 +101,16 @@ void starter(const char* p, char* comment) {
 const char* readname(const char* s, char* name) {
   std::memset(name, 0, NAMESIZE);
   int n = 0;
-  while (iswhite(*s)) ++s;
+  while (asciiwhite(*s)) ++s;
   if (std::strncmp(s, "WP:", 3) == 0 || std::strncmp(s, "LP:", 3) == 0) {
     std::memcpy(name, s, 3);
     n = 3;
     s += 3;
-    while (iswhite(*s)) ++s;
+    while (asciiwhite(*s)) ++s;
   }
   while (isinitial(*s)) ++s;
-  while (iswhite(*s)) ++s;
-  for (; isletter(*s); ++s) {
+  while (asciiwhite(*s)) ++s;
+  for (; asciiletter(*s); ++s) {
     if (n < NAMESIZE) name[n++] = *s;
   }
   return s;

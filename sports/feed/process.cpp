@@ -12,14 +12,15 @@
 // the stored game, which faces the way the table has it.
 //
 // The story buffer holds at most 1999 characters and a NUL, and nothing behind the NUL is ours to
-// read: every field is read through functions that stop at the NUL.
+// read: every field is read through functions that stop at the NUL. The console line and the error
+// lines are kept exactly as sites know them.
 #include "sports/feed/process.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/text.h"
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
@@ -42,25 +43,19 @@ game h;
 // Set when the story changed a score of its game.
 int scoreChangeFlag = 0;
 
-bool iswhite(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+using platform::asciidigit;
+using platform::asciiupper;
+using platform::asciiwhite;
 
 // startswith(s, prefix): s begins with prefix. Stops at the NUL of s.
 bool startswith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-// clocknumber(s): the decimal number at s as the C library's atoi reads it (white space, one sign,
-// digits; none gives 0), kept in 16 bits: a long run of digits wraps instead of overflowing.
+// clocknumber(s): the decimal number at s as a 16-bit atoi reads it (white space, one sign,
+// digits; none gives 0), a long run of digits wrapping round.
 int16_t clocknumber(const char* s) {
-  while (iswhite(*s)) ++s;
-  bool negative = *s == '-';
-  if (*s == '-' || *s == '+') ++s;
-  uint16_t value = 0;
-  for (; isdigitchar(*s); ++s) value = static_cast<uint16_t>(value * 10 + (*s - '0'));
-  if (negative) value = static_cast<uint16_t>(-value);
-  return static_cast<int16_t>(value);
+  return static_cast<int16_t>(static_cast<uint16_t>(platform::readdecimal(s)));
 }
 
 // field(start, offset, len): the score-line field of len characters at offset from start, or -1
@@ -239,10 +234,10 @@ void process(char* b) {
 
 int16_t getdigits(const char* s, int len) {
   int i = 0;
-  while (i < len && iswhite(s[i])) ++i;
+  while (i < len && asciiwhite(s[i])) ++i;
   uint16_t value = 0;
   for (; i < len; ++i) {
-    if (!isdigitchar(s[i])) return -1;
+    if (!asciidigit(s[i])) return -1;
     value = static_cast<uint16_t>(value * 10 + (s[i] - '0'));
   }
   return static_cast<int16_t>(value);
@@ -251,14 +246,14 @@ int16_t getdigits(const char* s, int len) {
 const char* xstrstr(const char* s, const char* t) {
   if (*t == '\0') return nullptr;
   for (; *s != '\0'; ++s) {
-    if (upper(*s) != upper(*t)) continue;
+    if (asciiupper(*s) != asciiupper(*t)) continue;
     const char* a = s;
     const char* b = t;
     while (*b != '\0') {
-      if (iswhite(*b) && iswhite(*a)) {
-        while (iswhite(*a)) ++a;
+      if (asciiwhite(*b) && asciiwhite(*a)) {
+        while (asciiwhite(*a)) ++a;
         ++b;
-      } else if (*a != '\0' && upper(*a) == upper(*b)) {
+      } else if (*a != '\0' && asciiupper(*a) == asciiupper(*b)) {
         ++a;
         ++b;
       } else {
