@@ -79,7 +79,8 @@ void savelog(const char* fname, const char* s) {
   f.puts("\r\n" + stamp("***** %m/%d %H:%M") + "\r\n");
   if (s != nullptr) f.puts(s);
   f.puts("\r\n");
-  f.close();
+  // The file keeps the write error; an entry cut short by a full disk is reported as lost.
+  if (!f.close()) error("Couldn't write log file.");
 }
 
 }  // namespace sports

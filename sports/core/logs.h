@@ -17,7 +17,8 @@ void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // event(format, ...): the same in EVENTS.LOG, each line ending CR CR LF.
 void event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // savelog(fname, s): appends "\r\n***** %m/%d %H:%M\r\n", s and "\r\n" to fname in binary mode;
-// on failure writes "Couldn't open log file." with error().
+// when fname cannot be opened writes "Couldn't open log file." with error(), and "Couldn't write
+// log file." when the entry did not reach it whole (a full disk).
 void savelog(const char* fname, const char* s);
 
 }  // namespace sports

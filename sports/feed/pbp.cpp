@@ -294,8 +294,9 @@ void putpbp(const char* s, const char* headline) {
     error("Could not open PPFILE!");
     return;
   }
-  f.puts(std::string(s) + "\n");
-  f.close();
+  bool written = f.puts(std::string(s) + "\n");
+  // An entry lost to a full disk is as lost as one whose file would not open.
+  if (!f.close() || !written) error("Could not write PPFILE!");
 }
 
 void printflat(const char* label, const char* text) {

@@ -27,7 +27,8 @@ void getfpbp(const char* s, const char* headline, const game* f);
 void getadpbp(const char* s, const char* headline);
 
 // putpbp(s, headline): appends s and a LF to B_PBP.OUT, creating the file first with the headline
-// and the title line. A file that cannot be created or opened costs the line and an error line.
+// and the title line. A file that cannot be created or opened costs the line and an error line;
+// so does a line that does not reach the file whole (a full disk): "Could not write PPFILE!".
 void putpbp(const char* s, const char* headline);
 
 // printflat(label, text): appends one trace record, the label and the text with every byte outside

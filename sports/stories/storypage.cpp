@@ -8,6 +8,7 @@
 namespace sports {
 
 bool StoryPage::create(const std::string& name) {
+  name_ = name;
   if (file_.open(name, platform::File::Write, false)) return true;
   error("Could not open %s.", name.c_str());
   return false;
@@ -20,7 +21,10 @@ int StoryPage::put(const std::string& text) {
 
 int StoryPage::credits() { return put(credittext(c1str) + "\n") + put(credittext(c2str) + "\n"); }
 
-void StoryPage::close() { file_.close(); }
+void StoryPage::close() {
+  // A page cut short (a full disk) still goes out to the pagers, so its loss must show in the log.
+  if (file_.isopen() && !file_.close()) error("Could not write %s.", name_.c_str());
+}
 
 void delpages(const std::string& mask) { platform::runcommand("DEL " + mask); }
 

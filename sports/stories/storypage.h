@@ -33,11 +33,13 @@ class StoryPage {
   int put(const std::string& text);
   // credits(): puts the two credit lines, each ended by a line feed; returns the bytes put.
   int credits();
-  // close(): closes the file when it is open. Cannot fail.
+  // close(): closes the file when it is open. A page whose bytes did not all reach the file (a
+  // full disk) is logged as "Could not write NAME." through error().
   void close();
 
  private:
   platform::File file_;
+  std::string name_;
 };
 
 // delpages(mask): runs "DEL mask" through the command interpreter, which removes the pages of the

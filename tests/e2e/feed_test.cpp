@@ -5,6 +5,7 @@
 // no new day), lets it take every story and quits with Q. The table it dumps at the end, its logs
 // and its play-by-play page are then compared byte for byte.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -474,6 +475,26 @@ TEST(PlayByPlay, StoriesThatWriteNothing) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(text(g->visitcpitch, 16), "B");
   EXPECT_EQ(g->confirmed, 1);
+}
+
+// A full disk: the play-by-play page and the story log stand on a device that takes no byte.
+// Each entry cut short that way is named in ERRORS.LOG, as a file that cannot be opened is.
+TEST(PlayByPlay, EntriesLostToAFullDiskAreLogged) {
+  Site site;
+  game mlb = today("AA", 1, 2, 101);
+  mlb.status = 13;
+  site.table({mlb});
+  for (const char* name : {"B_PBP.OUT", "LOG.LOG"}) {
+    ASSERT_EQ(symlink("/dev/full", site.s.path(name).c_str()), 0) << name;
+  }
+  site.story(slug("AAE", 1, 2, "00200113") +
+             "\rT01 at T02\rPITCHING: T01 - J. HAL (4-2) VS. T02 - T. OKA (3-3)\r \r"
+             "   T01 has runners on first and third with two out.\r \r");
+  site.run();
+  EXPECT_EQ(site.s.read("ERRORS.LOG"),
+            "12/31 10:30 - Couldn't write log file.\r\n"
+            "12/31 10:30 - Could not write PPFILE!\r\n"    // the entry's heading
+            "12/31 10:30 - Could not write PPFILE!\r\n");  // and its text
 }
 
 }  // namespace

@@ -308,6 +308,37 @@ TEST(Pageview, ArgumentsAndFailures) {
   EXPECT_EQ(rows.size(), pagerrows(pbp.substr(0, 65536)).size());
 }
 
+// An outfile that is no regular file (a FIFO here; /dev/stdout or /dev/null alike) is written
+// into as it stands. Renamed over, it would be gone: a device node of /dev replaced by a file.
+TEST(Pageview, OutfileThatIsNoRegularFileIsWrittenIntoNotReplaced) {
+  e2e::Scratch s;
+  s.write("site/B_SCORE.OUT", page({"*SCORE BOARD*"}));
+  std::string fifo = s.path("view.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  struct stat st;
+
+  // Nobody reads it: it cannot be written, and it stays what it was.
+  e2e::Result r = pageview(s, {"site", "view.fifo"});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.out, BANNER + "Can't write view.fifo\r\n");
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A reader: the preview comes through the FIFO whole.
+  int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  r = pageview(s, {"site", "view.fifo"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out, BANNER + "Wrote view.fifo, 1 pages\r\n");
+  std::string got;
+  char buf[4096];
+  for (ssize_t n; (n = read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  close(reader);
+  EXPECT_EQ(names(screens(got)), std::vector<std::string>{"B_SCORE.OUT"});
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 // The demo's send batch file writes the preview after the beep, and it shows every page file
 // that the day's stories and the beep left in the site directory.
 TEST(Pageview, DemoBeepWritesThePreview) {

@@ -5,6 +5,7 @@
 // in the same site brings the next stories of each kind: some replace the pages of the first,
 // some write nothing and so must delete nothing, and the pages of other leagues and sports stay.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -188,6 +189,23 @@ TEST(StoryPages, NextStoriesReplaceTheirOwnPagesOnly) {
   EXPECT_EQ(site.s.read("B_WEATH.A02"), mlb2);
   EXPECT_EQ(site.s.read("B_WEATH.D01"),
             "NHL HOCKEY\n    Weather-2pm\n" + CREDITS + "*KESTREL SHORE\nWind from NW.\n");
+}
+
+// A full disk: three of the pages stand on a device that takes no byte. Each page cut short is
+// named in ERRORS.LOG, since it goes out to the pagers all the same; the others are whole.
+TEST(StoryPages, PagesCutShortByAFullDiskAreLogged) {
+  StorySite site;
+  for (const char* name : {"B_INJURY.Z01", "B_NEWS.001", "B_WEATH.D01"}) {
+    ASSERT_EQ(symlink("/dev/full", site.s.path(name).c_str()), 0) << name;
+  }
+  FirstStories first;
+  site.run(first.stories());
+  EXPECT_EQ(site.s.read("ERRORS.LOG"), "12/30 14:10 - Could not write B_INJURY.Z01.\r\n"
+                                       "12/30 14:10 - Could not write B_NEWS.001.\r\n"
+                                       "12/30 14:10 - Could not write B_WEATH.D01.\r\n");
+  EXPECT_EQ(site.s.read("B_NEWS.000"), "BASEBALL\n  Brief #1, 2:10PM\n" + CREDITS + first.brief);
+  EXPECT_EQ(site.s.read("B_INJURY.Y03"), "NATIONAL LEAGUE\n   Injuries #3\n" + CREDITS +
+                                             "*FENWICK FOXES\n" + first.foxes + "\n");
 }
 
 }  // namespace

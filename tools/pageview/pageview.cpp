@@ -328,6 +328,21 @@ std::string preview(const std::string& dir, const std::vector<Page>& pages, int6
   return h;
 }
 
+// writepreview(outfile, html): puts the preview in outfile; true when all of it got there. A
+// regular file (or a new one) is replaced whole, so a browser reloading it never sees half a
+// page. Anything else that stands under the name (/dev/stdout, /dev/null, a FIFO) is written
+// into as it stands: renamed over, the device node or FIFO itself would be replaced by a file.
+bool writepreview(const std::string& outfile, const std::string& html) {
+  if (!platform::fileexists(outfile) || platform::isfile(outfile) ||
+      platform::isdirectory(outfile)) {
+    return platform::replacefile(outfile, html.data(), html.size());
+  }
+  platform::File f;
+  if (!f.open(outfile, platform::File::Write, false)) return false;
+  bool written = f.write(html.data(), html.size());
+  return f.close() && written;
+}
+
 // run(argc, argv): the whole program. Returns the exit code: 0 when the preview is written, 1 for
 // the help screen, 2 when the directory cannot be read, 3 when the preview cannot be written.
 int run(int argc, char** argv) {
@@ -350,8 +365,7 @@ int run(int argc, char** argv) {
   }
   std::vector<Page> pages = findpages(dir);
   std::string html = preview(dir, pages, platform::now());
-  // Replaced whole, so a browser reloading it never sees half a page.
-  if (!platform::replacefile(outfile, html.data(), html.size())) {
+  if (!writepreview(outfile, html)) {
     platform::cputs("Can't write " + consolename(outfile) + "\r\n");
     return 3;
   }
