@@ -236,6 +236,7 @@ int runline(const std::string& line) {
 }  // namespace
 
 int runcommand(const std::string& cmdline) {
+  closeappends();  // the command may move or read the logs: none is held open while it runs
   std::string s = trim(cmdline);
   if (startswithnocase(s, INTERPRETER)) {
     std::string rest = trim(s.substr(std::string(INTERPRETER).size()));

@@ -508,3 +508,117 @@ bool File::close() {
 }
 
 }  // namespace platform
+
+// ---- Kept-open appends ----
+
+namespace platform {
+
+namespace {
+
+// One file that appendfile holds open: the path it was asked for and what that path named.
+struct Held {
+  std::string path;
+  int fd = -1;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  mode_t mode = 0;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// A few logs are written story after story; anything beyond this many is closed for the next.
+constexpr size_t MAXHELD = 8;
+std::vector<Held> held;
+
+// sameas(h, st): the stat of h's path shows the very file h holds, unchanged in owner and mode.
+bool sameas(const Held& h, const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_dev == h.dev && st.st_ino == h.ino &&
+         st.st_mode == h.mode && st.st_uid == h.uid && st.st_gid == h.gid;
+}
+
+// openappend(path, st): opens path for Append as File::open does, its name resolved without
+// regard to case and never waiting; st is the open file's stat. -1 on failure, errno set.
+int openappend(const std::string& path, struct stat& st) {
+  int fd = ::open(resolvename(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC,
+                  0666);
+  if (fd < 0) return -1;
+  int refused = 0;
+  if (fstat(fd, &st) != 0) {
+    refused = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    refused = EISDIR;
+  }
+  int fl = refused ? 0 : fcntl(fd, F_GETFL);
+  if (!refused && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) refused = errno;
+  if (refused) {
+    ::close(fd);
+    errno = refused;
+    return -1;
+  }
+  return fd;
+}
+
+void release(Held& h) {
+  if (h.fd >= 0) ::close(h.fd);
+  h.fd = -1;
+}
+
+}  // namespace
+
+Appended appendfile(const std::string& path, const void* data, size_t n, bool text,
+                    const std::string* header, bool* existed) {
+  auto it = held.begin();
+  while (it != held.end() && it->path != path) ++it;
+  struct stat st;
+  bool same = it != held.end() && stat(path.c_str(), &st) == 0 && sameas(*it, st);
+  if (existed) *existed = true;
+  int fd = same ? it->fd : -1;
+  bool keep = same;
+  bool fresh = false;
+  if (!same) {
+    if (it != held.end()) {
+      release(*it);
+      held.erase(it);
+    }
+    fresh = !fileexists(path);
+    if (existed) *existed = !fresh;
+    fd = openappend(path, st);
+    if (fd < 0) return Appended::Unopened;
+    keep = S_ISREG(st.st_mode);
+    if (keep) {
+      if (held.size() >= MAXHELD) {
+        release(held.front());
+        held.erase(held.begin());
+      }
+      held.push_back(Held{path, fd, st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid});
+    }
+  }
+
+  std::string bytes;
+  if (fresh && header) bytes = *header;
+  const char* p = static_cast<const char*>(data);
+  if (!text) {
+    bytes.append(p, n);
+  } else {
+    bytes.reserve(bytes.size() + n + n / 32);
+    for (const char* end = p + n; p < end;) {
+      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+      size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
+      bytes.append(p, run);
+      if (nl) bytes += "\r\n";
+      p += run + (nl ? 1 : 0);
+    }
+  }
+  bool written = writeall(fd, bytes.data(), bytes.size());
+  if (!keep) {
+    written = ::close(fd) == 0 && written;
+  }
+  return written ? Appended::Written : Appended::Unwritten;
+}
+
+void closeappends() {
+  for (Held& h : held) release(h);
+  held.clear();
+}
+
+}  // namespace platform

@@ -1,7 +1,8 @@
 // logs.cpp: the error and event logs and the text logs.
 //
-// Every entry opens its file, writes and closes it again, so the logs are complete on disk after
-// each call and the site may read or move them between calls. ERRORS.LOG and EVENTS.LOG are text
+// Every entry is written whole before the call returns, so the logs are complete on disk after
+// each call, and the site may read, move or delete them between calls (the layer's appendfile
+// keeps a log open only while its path still names it). ERRORS.LOG and EVENTS.LOG are text
 // files (each line feed becomes CR LF on disk); the text logs of savelog are written byte for byte.
 //
 // The form of the log lines is what sites' log readers rely on: it is kept exactly.
@@ -42,14 +43,10 @@ void countmissed() {
 // A file that cannot be opened loses the line and counts it in missederror; so does a line whose
 // write fails (a full disk), since it is just as lost.
 void logline(const char* fname, const char* end, const char* format, va_list ap) {
-  platform::File f;
-  if (!f.open(fname, platform::File::Append, true)) {
-    countmissed();
-    return;
-  }
   std::string text = stamp("%m/%d %H:%M") + " - " + (format ? platform::vformat(format, ap) : std::string()) + end;
-  bool written = f.puts(text);
-  if (!f.close() || !written) countmissed();
+  if (platform::appendfile(fname, text.data(), text.size(), true) != platform::Appended::Written) {
+    countmissed();
+  }
 }
 
 }  // namespace
@@ -71,16 +68,19 @@ void event(const char* format, ...) {
 }
 
 void savelog(const char* fname, const char* s) {
-  platform::File f;
-  if (fname == nullptr || !f.open(fname, platform::File::Append, false)) {
+  if (fname == nullptr) {
     error("Couldn't open log file.");
     return;
   }
-  f.puts("\r\n" + stamp("***** %m/%d %H:%M") + "\r\n");
-  if (s != nullptr) f.puts(s);
-  f.puts("\r\n");
-  // The file keeps the write error; an entry cut short by a full disk is reported as lost.
-  if (!f.close()) error("Couldn't write log file.");
+  std::string entry = "\r\n" + stamp("***** %m/%d %H:%M") + "\r\n";
+  if (s != nullptr) entry += s;
+  entry += "\r\n";
+  // An entry cut short by a full disk is reported as lost.
+  switch (platform::appendfile(fname, entry.data(), entry.size(), false)) {
+    case platform::Appended::Written: break;
+    case platform::Appended::Unopened: error("Couldn't open log file."); break;
+    case platform::Appended::Unwritten: error("Couldn't write log file."); break;
+  }
 }
 
 }  // namespace sports

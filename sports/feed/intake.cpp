@@ -197,6 +197,8 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
     platform::cputs("done.\r\n");
     return 1;
   }
+  // The logs are held open only through a run of stories.
+  platform::closeappends();
   return 0;
 }
 

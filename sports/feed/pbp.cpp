@@ -70,10 +70,7 @@ void addrecord(std::string& out, const char* label, const char* text) {
 // appendflat(records): appends trace records to Flat.log in text mode; lost if it cannot be opened.
 void appendflat(const std::string& records) {
   if (records.empty()) return;
-  platform::File f;
-  if (!f.open(FLATFILE, platform::File::Append, true)) return;
-  f.puts(records);
-  f.close();
+  platform::appendfile(FLATFILE, records.data(), records.size(), true);
 }
 
 // The trace of one extractor call. The baseball extractor traces every character it handles,
@@ -283,20 +280,17 @@ void getadpbp(const char* s, const char* headline) {
 }
 
 void putpbp(const char* s, const char* headline) {
-  platform::File f;
-  if (!platform::fileexists(PBPFILE)) {
-    if (!f.open(PBPFILE, platform::File::Write, false)) {
-      error("Could not create PPFILE!");
-      return;
-    }
-    f.puts(std::string(headline) + "\n     Play-By-Play\n");
-  } else if (!f.open(PBPFILE, platform::File::Append, false)) {
-    error("Could not open PPFILE!");
-    return;
+  const std::string header = std::string(headline) + "\n     Play-By-Play\n";
+  const std::string entry = std::string(s) + "\n";
+  bool existed = true;
+  switch (platform::appendfile(PBPFILE, entry.data(), entry.size(), false, &header, &existed)) {
+    case platform::Appended::Written: break;
+    case platform::Appended::Unopened:
+      error(existed ? "Could not open PPFILE!" : "Could not create PPFILE!");
+      break;
+    // An entry lost to a full disk is as lost as one whose file would not open.
+    case platform::Appended::Unwritten: error("Could not write PPFILE!"); break;
   }
-  bool written = f.puts(std::string(s) + "\n");
-  // An entry lost to a full disk is as lost as one whose file would not open.
-  if (!f.close() || !written) error("Could not write PPFILE!");
 }
 
 void printflat(const char* label, const char* text) {

@@ -492,3 +492,51 @@ TEST(Samefile, SeesOneFileUnderTwoNames) {
   EXPECT_FALSE(samepath(t.path("NEW"), t.path("new")));  // created as given, these are two
   EXPECT_FALSE(samepath(t.path("A.TXT"), t.path("MISSING")));
 }
+
+namespace {
+
+// append(path, s, header): one appendfile call in binary mode; true when it was written.
+bool append(const std::string& path, const std::string& s, const std::string* header = nullptr) {
+  return appendfile(path, s.data(), s.size(), false, header) == Appended::Written;
+}
+
+}  // namespace
+
+// A kept-open log follows its path: a file moved away, deleted, replaced or made read-only
+// between two entries is treated as a fresh open would treat it.
+TEST(Appendfile, FollowsThePathBetweenEntries) {
+  Scratch t;
+  InDir in(t.dir());
+  const std::string header = "HEAD\n";
+  bool existed = true;
+  EXPECT_EQ(appendfile("LOG.LOG", "a\n", 2, true, &header, &existed), Appended::Written);
+  EXPECT_FALSE(existed);
+  EXPECT_TRUE(append("LOG.LOG", "b", &header));
+  EXPECT_EQ(t.read("LOG.LOG"), "HEAD\na\r\nb");
+
+  ASSERT_EQ(rename("LOG.LOG", "LOG.OLD"), 0);
+  EXPECT_TRUE(append("LOG.LOG", "c"));
+  EXPECT_EQ(t.read("LOG.OLD"), "HEAD\na\r\nb");
+  EXPECT_EQ(t.read("LOG.LOG"), "c");
+
+  t.write("LOG.NEW", "new:");
+  ASSERT_EQ(rename("LOG.NEW", "LOG.LOG"), 0);
+  EXPECT_TRUE(append("LOG.LOG", "d"));
+  ASSERT_EQ(unlink("LOG.LOG"), 0);
+  EXPECT_TRUE(append("LOG.LOG", "e"));
+  EXPECT_EQ(t.read("LOG.LOG"), "e");
+  t.write("log.log", "");  // nothing changes while the exact name is there
+  EXPECT_TRUE(append("LOG.LOG", "f"));
+  EXPECT_EQ(t.read("LOG.LOG"), "ef");
+
+  ASSERT_EQ(mkdir("DIR.LOG", 0777), 0);
+  EXPECT_EQ(appendfile("DIR.LOG", "x", 1, false), Appended::Unopened);
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod("LOG.LOG", 0444), 0);
+    EXPECT_EQ(appendfile("LOG.LOG", "g", 1, false), Appended::Unopened);
+  }
+  ASSERT_EQ(symlink("/dev/full", "FULL.LOG"), 0);
+  EXPECT_EQ(appendfile("FULL.LOG", "x", 1, false), Appended::Unwritten);
+  closeappends();
+  EXPECT_EQ(t.read("LOG.LOG"), "ef");
+}
