@@ -71,16 +71,31 @@ int weekday(const date* d) {
   return (tm.tm_wday >= 0 && tm.tm_wday <= 6) ? tm.tm_wday : -1;
 }
 
+// sound(g, teams): g passes every check of checkcookie, with team numbers from 0 to teams - 1.
+// The same conditions as the checks themselves, which a record that fails here goes through.
+bool sound(const game& g, int teams) {
+  return g.cookie == COOKIE && validdate(g.day) && g.seq >= 0 && g.seq <= 999 &&
+         g.homescore >= 0 && g.homescore <= 200 && g.visitscore >= 0 && g.visitscore <= 200 &&
+         g.hometeam >= 0 && g.hometeam < teams && g.visitteam >= 0 && g.visitteam < teams &&
+         g.status <= 100;
+}
+
 }  // namespace
 
 // Each check repairs its own field, whatever the others found, and the game stays where it is even
 // when the repair changes its sort key. The reports go to the console only, never to ERRORS.LOG.
 // Team numbers are only compared with the table's size here, never used to index it.
+//
+// The check runs around every story and many times in an odds read, over the whole table, so a
+// sound record is passed over with a few comparisons (sound() below); only a record that fails
+// them goes through the checks one by one, in their order, with their reports and repairs.
 int checkcookie(const char* s) {
   const char* label = s != nullptr ? s : "";
   int count = inuse();
+  const int teams = teamnumbers();
   for (int i = 0; i < count; ++i) {
     game& g = games[i];
+    if (sound(g, teams)) continue;
     if (g.cookie != COOKIE) {
       platform::cprintf("*BAD COOKIE %d:%s*\r\n", i, label);
       g.cookie = COOKIE;

@@ -115,6 +115,8 @@ bool readteams(const std::string& filename) {
 
 bool validteam(int n) { return n >= 0 && n < tablesize(); }
 
+int teamnumbers() { return tablesize(); }
+
 int teamentry(int n) { return validteam(n) ? n : 0; }
 
 const char* teamcode(int n) { return teamcodes[teamentry(n)]; }

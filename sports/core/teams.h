@@ -33,6 +33,8 @@ void filter(char* s, int len);
 
 // validteam(n): true if n is a team number of the table. teamentry(n): n itself when valid, else 0.
 bool validteam(int n);
+// teamnumbers(): the count of team numbers: n is valid exactly when 0 <= n < teamnumbers().
+int teamnumbers();
 int teamentry(int n);
 
 // The fields of a team by number, entry 0 for a number outside the table. The texts are not
