@@ -238,7 +238,13 @@ bool setarchive(const std::string& path, bool on, bool* nomarks) {
   return ok;
 }
 
-bool removefile(const std::string& path) { return unlink(resolvename(path).c_str()) == 0; }
+// The exact name first; the name is looked for without regard to case only when it is not there.
+bool removefile(const std::string& path) {
+  if (unlink(path.c_str()) == 0) return true;
+  if (errno != ENOENT) return false;
+  std::string resolved = resolvename(path);
+  return resolved != path && unlink(resolved.c_str()) == 0;
+}
 
 bool makedir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
 
@@ -384,7 +390,19 @@ bool File::open(const std::string& path, Mode mode, bool text) {
   }
   // O_NONBLOCK makes the open itself return at once: a FIFO opened for writing without a reader
   // fails with ENXIO instead of waiting for one, and one opened for reading is refused below.
-  int fd = ::open(resolvename(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+  // A file that is read must exist, so the exact name is tried first and looked for without
+  // regard to case only when it is not there; a file that may be created is resolved first.
+  flags |= O_NONBLOCK | O_CLOEXEC;
+  int fd = -1;
+  if (mode == Read || mode == ReadWrite) {
+    fd = ::open(path.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) {
+      std::string resolved = resolvename(path);
+      if (resolved != path) fd = ::open(resolved.c_str(), flags);
+    }
+  } else {
+    fd = ::open(resolvename(path).c_str(), flags, 0666);
+  }
   if (fd < 0) return false;
   struct stat st;
   int refused = 0;
