@@ -180,21 +180,20 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
     }
 
     // The first message waits until the file is open, so a file that cannot be opened, tried
-    // again on every turn, does not fill the console; the rest follow the steps as they happen.
-    platform::cprintf("opening  %s....", platform::escapename(file).c_str());
-    platform::cputs("reading...");
+    // again on every turn, does not fill the console. The messages go out in two writes, one
+    // before the read and one when the file is gone, so the console shows at once what is being
+    // done without a write for every step.
+    platform::cputs("opening  " + platform::escapename(file) + "....reading...");
     size_t got = f.read(buffer, bufferlen - 1);
     buffer[got] = '\0';
-    platform::cputs("closing...");
     f.close();
-    platform::cputs("deleting...");
     if (!platform::removefile(file) && exists(file)) {
       error("Could not delete %s! Set aside until restart.", platform::escapename(file).c_str());
       intake.setaside.insert(*it);
     }
     intake.unopened.erase(*it);
     intake.waiting.erase(it);
-    platform::cputs("done.\r\n");
+    platform::cputs("closing...deleting...done.\r\n");
     return 1;
   }
   // The logs are held open only through a run of stories.
