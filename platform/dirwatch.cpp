@@ -8,6 +8,7 @@
 // names, ends in "search afresh": the caller's list is rebuilt and nothing is lost.
 #include "platform/dirwatch.h"
 
+#include <limits.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,9 @@ bool DirWatch::poll(std::vector<DirChange>& changes) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) failed = true;
     if (n <= 0) break;
+    // A read that left room for the longest event took every event queued at that moment; one
+    // that comes later is news for the next poll, as it would be had it come a moment later.
+    bool all = static_cast<size_t>(n) <= sizeof buf - sizeof(inotify_event) - NAME_MAX - 1;
     size_t off = 0;
     while (off + sizeof(inotify_event) <= static_cast<size_t>(n)) {
       inotify_event ev;
@@ -103,6 +107,7 @@ bool DirWatch::poll(std::vector<DirChange>& changes) {
         news[it->second].second = came;
       }
     }
+    if (all) break;
   }
 
   if (failed || lostself) {
