@@ -9,18 +9,6 @@
 
 namespace platform {
 
-char asciilower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-char asciiupper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool asciiletter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-bool asciidigit(char c) { return c >= '0' && c <= '9'; }
-
-bool asciiwhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool asciipunct(char c) { return c > ' ' && c < 127 && !asciiletter(c) && !asciidigit(c); }
-
 bool equalnocase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && startswithnocase(a, b);
 }

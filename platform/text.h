@@ -13,15 +13,18 @@
 namespace platform {
 
 // asciilower(c), asciiupper(c): c in lower or upper case when it is an ASCII letter, else c
-// unchanged. Bytes beyond ASCII never change.
-char asciilower(char c);
-char asciiupper(char c);
+// unchanged. Bytes beyond ASCII never change. Defined here: the story readers call them for every
+// character they look at.
+inline char asciilower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline char asciiupper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The ASCII character classes; a byte beyond ASCII belongs to none of them.
-bool asciiletter(char c);  // A to Z, a to z
-bool asciidigit(char c);   // 0 to 9
-bool asciiwhite(char c);   // space, tab, CR, LF, vertical tab, form feed
-bool asciipunct(char c);   // the printable characters that are neither letters, digits nor space
+inline bool asciiletter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }  // A to Z, a to z
+inline bool asciidigit(char c) { return c >= '0' && c <= '9'; }  // 0 to 9
+// space, tab, CR, LF, vertical tab, form feed
+inline bool asciiwhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// the printable characters that are neither letters, digits nor space
+inline bool asciipunct(char c) { return c > ' ' && c < 127 && !asciiletter(c) && !asciidigit(c); }
 
 // equalnocase(a, b): true when the two texts are equal without regard to ASCII case.
 bool equalnocase(const std::string& a, const std::string& b);
