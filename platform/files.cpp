@@ -397,8 +397,13 @@ bool File::open(const std::string& path, Mode mode, bool text) {
     // writer, /dev/zero, a terminal): only regular files are read.
     refused = ENXIO;
   }
-  int fl = refused ? 0 : fcntl(fd, F_GETFL);
-  if (!refused && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) refused = errno;
+  // A FIFO written to stays non-blocking: with a reader that has stopped reading, a write would
+  // wait for it without end once the pipe is full. Such a write fails instead, as on a full disk.
+  bool keepnonblocking = !refused && S_ISFIFO(st.st_mode);
+  int fl = refused || keepnonblocking ? 0 : fcntl(fd, F_GETFL);
+  if (!refused && !keepnonblocking && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) {
+    refused = errno;
+  }
   if (!refused && !(fp_ = fdopen(fd, how))) refused = errno;
   if (refused) {
     ::close(fd);

@@ -145,7 +145,8 @@ class File {
   // truncates or creates, Append creates or appends, ReadWrite opens an existing file. Opening
   // never waits: a directory is not a file (errno EISDIR), as on DOS; for Read and ReadWrite only
   // a regular file opens, a FIFO, socket or device is refused (ENXIO); for Write and Append a FIFO
-  // that no one reads is refused (ENXIO) and a device such as /dev/null opens.
+  // that no one reads is refused (ENXIO) and a device such as /dev/null opens. Nor does writing
+  // wait: a write to a FIFO whose pipe is full fails (see failed()) rather than wait for its reader.
   bool open(const std::string& path, Mode mode, bool text);
   bool isopen() const { return fp_ != nullptr; }
 
