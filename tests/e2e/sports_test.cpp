@@ -148,19 +148,19 @@ TEST(SportsStart, FilesThatAreFifosDoNotHoldUpTheStart) {
 }
 
 // LOG.LOG is a FIFO whose reader has stalled: it holds the FIFO open and never reads. Once the
-// pipe is full, a write to it must fail like a write to a full disk; waiting for the reader
-// would hold up the run for good, deaf to Q and to stop signals.
+// pipe is full, a write to it must fail after a moment like a write to a full disk; waiting for
+// the reader would hold up the run for good, deaf to Q and to stop signals.
 TEST(SportsRun, ALogThatIsAFifoToAStalledReaderDoesNotHoldUpTheRun) {
   Site site;
   ASSERT_EQ(mkfifo(site.s.path("LOG.LOG").c_str(), 0644), 0);
   int holder = open(site.s.path("LOG.LOG").c_str(), O_RDWR);
   ASSERT_GE(holder, 0);
   char name[32];
-  for (int n = 1; n <= 40; ++n) {
+  for (int n = 1; n <= 34; ++n) {
     std::snprintf(name, sizeof name, "feed/S%02d.TSN", n);
-    site.s.write(name, std::string(1999, 'x'));  // 40 entries of LOG.LOG fill a pipe of 64 KB
+    site.s.write(name, std::string(1999, 'x'));  // 33 entries of LOG.LOG fill a pipe of 64 KB
   }
-  e2e::Result r = site.run({"/Pfeed", "/V3600"}, {{200, "Q", "feed/S40.TSN....reading"}}, QUIET);
+  e2e::Result r = site.run({"/Pfeed", "/V3600"}, {{200, "Q", "feed/S34.TSN....reading"}}, QUIET);
   close(holder);
   EXPECT_FALSE(r.timedout);
   EXPECT_EQ(r.code, 0);

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "tests/support/scratch.h"
 
@@ -421,9 +422,27 @@ TEST(File, OpeningNeverWaits) {
   char buf[8];
   EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
 
-  // A reader that stops reading: once the pipe is full, a write would wait for it without end
-  // (a log or page file that is a FIFO to a stalled reader). It fails instead, as on a full disk.
+  // A reader slower than the writer gets all of it.
   std::string lot(1 << 20, 'x');
+  size_t got = 0;
+  std::thread slow([&] {
+    usleep(200000);
+    char chunk[4096];
+    for (int idle = 0; got < lot.size() && idle < 2000; usleep(1000)) {
+      ssize_t n;
+      while ((n = ::read(reader, chunk, sizeof chunk)) > 0) got += static_cast<size_t>(n);
+      ++idle;
+    }
+  });
+  ASSERT_TRUE(f.open(t.path("fifo"), File::Write, false));
+  EXPECT_TRUE(f.puts(lot));
+  EXPECT_TRUE(f.close());
+  slow.join();
+  EXPECT_EQ(got, lot.size());
+
+  // A reader that stops reading: once the pipe is full, a write would wait for it without end
+  // (a log or page file that is a FIFO to a stalled reader). After a while it fails instead, as
+  // on a full disk.
   for (File::Mode mode : {File::Write, File::Append}) {
     ASSERT_TRUE(f.open(t.path("fifo"), mode, true)) << mode;
     f.puts(lot);
