@@ -10,6 +10,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -357,7 +358,11 @@ int removeleftovers(const std::string& path) {
 File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : fp_(other.fp_), text_(other.text_), failed_(other.failed_), pending_(other.pending_) {
+    : fp_(other.fp_),
+      text_(other.text_),
+      fifo_(other.fifo_),
+      failed_(other.failed_),
+      pending_(other.pending_) {
   other.fp_ = nullptr;
   other.pending_ = EOF;
 }
@@ -367,6 +372,7 @@ File& File::operator=(File&& other) noexcept {
     close();
     fp_ = other.fp_;
     text_ = other.text_;
+    fifo_ = other.fifo_;
     failed_ = other.failed_;
     pending_ = other.pending_;
     other.fp_ = nullptr;
@@ -415,8 +421,13 @@ bool File::open(const std::string& path, Mode mode, bool text) {
     // writer, /dev/zero, a terminal): only regular files are read.
     refused = ENXIO;
   }
-  int fl = refused ? 0 : fcntl(fd, F_GETFL);
-  if (!refused && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) refused = errno;
+  // A FIFO written to stays non-blocking: with a reader that has stopped reading, a blocking
+  // write would wait for it without end once the pipe is full. put() waits a while instead.
+  fifo_ = !refused && S_ISFIFO(st.st_mode);
+  int fl = refused || fifo_ ? 0 : fcntl(fd, F_GETFL);
+  if (!refused && !fifo_ && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) {
+    refused = errno;
+  }
   if (!refused && !(fp_ = fdopen(fd, how))) refused = errno;
   if (refused) {
     ::close(fd);
@@ -484,19 +495,42 @@ bool File::gets(char* buf, size_t n) {
   return got > 0;
 }
 
+bool File::put(const char* p, size_t n) {
+  if (!fifo_) return std::fwrite(p, 1, n, fp_) == n;
+  // A FIFO is written past the stream's buffer, so nothing is left for fclose to flush. A reader
+  // that is slow gets the bytes as it takes them; one that takes none for FIFOWAITMS loses them.
+  if (failed_) return false;
+  int fd = fileno(fp_);
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+      continue;
+    }
+    if (w < 0 && errno == EINTR) continue;
+    if (w < 0 && errno != EAGAIN) return false;
+    struct pollfd pf = {fd, POLLOUT, 0};
+    int ready = poll(&pf, 1, FIFOWAITMS);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+  }
+  return true;
+}
+
 bool File::write(const void* buf, size_t n) {
   if (!fp_) return false;
   const char* p = static_cast<const char*>(buf);
   if (!text_) {
-    if (std::fwrite(p, 1, n, fp_) != n) failed_ = true;
+    if (!put(p, n)) failed_ = true;
     return !failed_;
   }
   const char* end = p + n;
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
-    if (run && std::fwrite(p, 1, run, fp_) != run) failed_ = true;
-    if (nl && std::fwrite("\r\n", 1, 2, fp_) != 2) failed_ = true;
+    if (run && !put(p, run)) failed_ = true;
+    if (nl && !put("\r\n", 2)) failed_ = true;
     p += run + (nl ? 1 : 0);
   }
   return !failed_;
@@ -522,6 +556,7 @@ bool File::close() {
   fp_ = nullptr;
   pending_ = EOF;
   failed_ = false;
+  fifo_ = false;
   return ok;
 }
 

@@ -166,8 +166,11 @@ class File {
   // truncates or creates, Append creates or appends, ReadWrite opens an existing file. Opening
   // never waits: a directory is not a file (errno EISDIR), as on DOS; for Read and ReadWrite only
   // a regular file opens, a FIFO, socket or device is refused (ENXIO); for Write and Append a FIFO
-  // that no one reads is refused (ENXIO) and a device such as /dev/null opens.
+  // that no one reads is refused (ENXIO) and a device such as /dev/null opens. Nor does writing
+  // wait without end: a write to a FIFO whose reader takes nothing for FIFOWAITMS fails (see
+  // failed()), as on a full disk.
   bool open(const std::string& path, Mode mode, bool text);
+  static constexpr int FIFOWAITMS = 1000;
   bool isopen() const { return fp_ != nullptr; }
 
   // Reads up to n bytes; returns the count, 0 at the end of the file or on error (see failed()).
@@ -201,8 +204,11 @@ class File {
  private:
   std::FILE* fp_ = nullptr;
   bool text_ = false;
+  bool fifo_ = false;  // written to a FIFO: straight to the descriptor, see put()
   bool failed_ = false;
   int pending_ = EOF;  // a byte read ahead while looking for "\r\n" in text mode
+  // put(p, n): writes n bytes as they stand; false when they did not all get through.
+  bool put(const char* p, size_t n);
 };
 
 }  // namespace platform

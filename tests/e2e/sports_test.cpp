@@ -4,6 +4,7 @@
 // a dump to start from), runs the built program with keys on standard input and the clock set by
 // faketime, and compares what it printed and the files it left behind. Clocks that must move
 // through a time of day run ten times as fast ("x10"), so a test never waits long.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <signal.h>
@@ -144,6 +145,27 @@ TEST(SportsStart, FilesThatAreFifosDoNotHoldUpTheStart) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "Could not open TEAMS.DAT for team info.\n\r");
   }
+}
+
+// LOG.LOG is a FIFO whose reader has stalled: it holds the FIFO open and never reads. Once the
+// pipe is full, a write to it must fail after a moment like a write to a full disk; waiting for
+// the reader would hold up the run for good, deaf to Q and to stop signals.
+TEST(SportsRun, ALogThatIsAFifoToAStalledReaderDoesNotHoldUpTheRun) {
+  Site site;
+  ASSERT_EQ(mkfifo(site.s.path("LOG.LOG").c_str(), 0644), 0);
+  int holder = open(site.s.path("LOG.LOG").c_str(), O_RDWR);
+  ASSERT_GE(holder, 0);
+  char name[32];
+  for (int n = 1; n <= 34; ++n) {
+    std::snprintf(name, sizeof name, "feed/S%02d.TSN", n);
+    site.s.write(name, std::string(1999, 'x'));  // 33 entries of LOG.LOG fill a pipe of 64 KB
+  }
+  e2e::Result r = site.run({"/Pfeed", "/V3600"}, {{200, "Q", "feed/S34.TSN....reading"}}, QUIET);
+  close(holder);
+  EXPECT_FALSE(r.timedout);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r"));
+  EXPECT_TRUE(contains(site.s.read("ERRORS.LOG"), "12/31 10:30 - Couldn't write log file.\r\n"));
 }
 
 TEST(SportsRun, QuitDumpsTheTableAndSaysGoodbye) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <set>
+#include <thread>
 
 #include "tests/support/scratch.h"
 
@@ -412,7 +413,7 @@ TEST(File, OpeningNeverWaits) {
   EXPECT_TRUE(f.open("/dev/null", File::Write, false));  // a device is written to as before
   EXPECT_TRUE(f.close());
 
-  // A FIFO with a reader takes writes, and they wait for the reader as writes to it always do.
+  // A FIFO with a reader takes writes as far as its pipe has room.
   int reader = ::open(t.path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   ASSERT_TRUE(f.open(t.path("fifo"), File::Write, false));
@@ -420,6 +421,36 @@ TEST(File, OpeningNeverWaits) {
   EXPECT_TRUE(f.close());
   char buf[8];
   EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
+
+  // A reader slower than the writer gets all of it.
+  std::string lot(1 << 20, 'x');
+  size_t got = 0;
+  std::thread slow([&] {
+    usleep(200000);
+    char chunk[4096];
+    for (int idle = 0; got < lot.size() && idle < 2000; usleep(1000)) {
+      ssize_t n;
+      while ((n = ::read(reader, chunk, sizeof chunk)) > 0) got += static_cast<size_t>(n);
+      ++idle;
+    }
+  });
+  ASSERT_TRUE(f.open(t.path("fifo"), File::Write, false));
+  EXPECT_TRUE(f.puts(lot));
+  EXPECT_TRUE(f.close());
+  slow.join();
+  EXPECT_EQ(got, lot.size());
+
+  // A reader that stops reading: once the pipe is full, a write would wait for it without end
+  // (a log or page file that is a FIFO to a stalled reader). After a while it fails instead, as
+  // on a full disk.
+  for (File::Mode mode : {File::Write, File::Append}) {
+    ASSERT_TRUE(f.open(t.path("fifo"), mode, true)) << mode;
+    f.puts(lot);
+    EXPECT_TRUE(f.failed()) << mode;
+    EXPECT_FALSE(f.close()) << mode;
+    while (::read(reader, buf, sizeof buf) > 0) {
+    }
+  }
   ::close(reader);
   alarm(0);
 }
