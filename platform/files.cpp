@@ -625,36 +625,34 @@ Appended appendfile(const std::string& path, const void* data, size_t n, bool te
   struct stat st;
   bool same = it != held.end() && stat(path.c_str(), &st) == 0 && sameas(*it, st);
   if (existed) *existed = true;
-  int fd = same ? it->fd : -1;
-  bool keep = same;
   bool fresh = false;
   if (!same) {
     if (it != held.end()) {
       release(*it);
       held.erase(it);
     }
-    fresh = !fileexists(path);
+    std::string resolved = resolvename(path);
+    fresh = stat(resolved.c_str(), &st) != 0;
     if (existed) *existed = !fresh;
-    fd = openappend(path, st);
-    if (fd < 0) return Appended::Unopened;
-    keep = S_ISREG(st.st_mode);
-    if (keep) {
-      if (held.size() >= MAXHELD) {
-        release(held.front());
-        held.erase(held.begin());
-      }
-      held.push_back(Held{path, fd, st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid});
+    // A device or a FIFO is written as File writes it, opened and closed around the entry.
+    if (!fresh && !S_ISREG(st.st_mode)) {
+      File f;
+      if (!f.open(path, File::Append, text)) return Appended::Unopened;
+      bool written = f.write(data, n);
+      return f.close() && written ? Appended::Written : Appended::Unwritten;
     }
   }
 
+  std::string raw;
+  if (fresh && header) raw = *header;
+  raw.append(static_cast<const char*>(data), n);
   std::string bytes;
-  if (fresh && header) bytes = *header;
-  const char* p = static_cast<const char*>(data);
   if (!text) {
-    bytes.append(p, n);
+    bytes = std::move(raw);
   } else {
-    bytes.reserve(bytes.size() + n + n / 32);
-    for (const char* end = p + n; p < end;) {
+    bytes.reserve(raw.size() + raw.size() / 32);
+    const char* p = raw.data();
+    for (const char* end = p + raw.size(); p < end;) {
       const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
       size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
       bytes.append(p, run);
@@ -662,10 +660,19 @@ Appended appendfile(const std::string& path, const void* data, size_t n, bool te
       p += run + (nl ? 1 : 0);
     }
   }
-  bool written = writeall(fd, bytes.data(), bytes.size());
-  if (!keep) {
-    written = ::close(fd) == 0 && written;
+
+  int fd = same ? it->fd : openappend(path, st);
+  if (fd < 0) return Appended::Unopened;
+  bool keep = same || S_ISREG(st.st_mode);
+  if (!same && keep) {
+    if (held.size() >= MAXHELD) {
+      release(held.front());
+      held.erase(held.begin());
+    }
+    held.push_back(Held{path, fd, st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid});
   }
+  bool written = writeall(fd, bytes.data(), bytes.size());
+  if (!keep) written = ::close(fd) == 0 && written;
   return written ? Appended::Written : Appended::Unwritten;
 }
 

@@ -543,11 +543,11 @@ TEST(Appendfile, FollowsThePathBetweenEntries) {
   EXPECT_EQ(appendfile("LOG.LOG", "a\n", 2, true, &header, &existed), Appended::Written);
   EXPECT_FALSE(existed);
   EXPECT_TRUE(append("LOG.LOG", "b", &header));
-  EXPECT_EQ(t.read("LOG.LOG"), "HEAD\na\r\nb");
+  EXPECT_EQ(t.read("LOG.LOG"), "HEAD\r\na\r\nb");
 
   ASSERT_EQ(rename("LOG.LOG", "LOG.OLD"), 0);
   EXPECT_TRUE(append("LOG.LOG", "c"));
-  EXPECT_EQ(t.read("LOG.OLD"), "HEAD\na\r\nb");
+  EXPECT_EQ(t.read("LOG.OLD"), "HEAD\r\na\r\nb");
   EXPECT_EQ(t.read("LOG.LOG"), "c");
 
   t.write("LOG.NEW", "new:");
