@@ -443,7 +443,12 @@ TEST_F(SiteDay, TheToolsGateTheirPages) {
     }
   }
   EXPECT_GE(boxes.size(), 10u) << "ARCHPICK does not go round the box pages";
-  EXPECT_GE(announcements.size(), 20u);
+  // One announcement for each time TICKGATE fired (it says so in SEND.LOG): a beep cycle held up
+  // by a slow one before it may come only after its quarter hour's minute, and then that quarter
+  // hour has none.
+  int triggers = count(day->s.read("SEND.LOG"), "Triggered!");
+  EXPECT_GT(triggers, 0);
+  EXPECT_EQ(static_cast<int>(announcements.size()), triggers);
   // One score board for each time CLOCKHIT saw 13:00 (it says so in SEND.LOG); a slow beep cycle
   // may reach it only at 13:01, and then the day has none.
   EXPECT_EQ(scoreboards, count(day->s.read("SEND.LOG"), "Now 13:00. 13:00?"));
