@@ -18,6 +18,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/clock.h"
+
 // FUZZ_CHECK(cond): aborts with the file, line and condition when cond is false.
 #define FUZZ_CHECK(cond)                                                                  \
   do {                                                                                    \
@@ -75,6 +77,15 @@ inline void quietconsole() {
   int fd = open("/dev/null", O_WRONLY);
   if (fd < 0 || dup2(fd, 1) < 0) failsetup("/dev/null");
   close(fd);
+}
+
+// enterscratch(clock): what every target that runs the program's code needs first: its scratch
+// directory as the working directory, the console quiet, the layer's test clock standing at clock
+// (seconds since 1970). Ends the target when the directory cannot be entered.
+inline void enterscratch(int64_t clock) {
+  if (chdir(scratchdir().c_str()) != 0) failsetup("chdir");
+  quietconsole();
+  platform::settestclock(clock);
 }
 
 }  // namespace fuzz

@@ -48,9 +48,7 @@ void setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (chdir(fuzz::scratchdir().c_str()) != 0) fuzz::failsetup("chdir");
-  fuzz::quietconsole();
-  platform::settestclock(CLOCK);
+  fuzz::enterscratch(CLOCK);
   testsupport::setteams();
   platform::getdate(sports::today);
 

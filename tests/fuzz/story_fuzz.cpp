@@ -42,10 +42,8 @@ void setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (chdir(fuzz::scratchdir().c_str()) != 0) fuzz::failsetup("chdir");
+  fuzz::enterscratch(testsupport::APR12_0905);
   fs::create_directory("feed");
-  fuzz::quietconsole();
-  platform::settestclock(testsupport::APR12_0905);
   sports::intakereset();
 }
 

@@ -44,9 +44,7 @@ void setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (chdir(fuzz::scratchdir().c_str()) != 0) fuzz::failsetup("chdir");
-  fuzz::quietconsole();
-  platform::settestclock(testsupport::APR12_0905);
+  fuzz::enterscratch(testsupport::APR12_0905);
 }
 
 // digits(s): true when s holds decimal digits only (or nothing).

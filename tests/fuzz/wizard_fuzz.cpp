@@ -39,9 +39,7 @@ void setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  if (chdir(fuzz::scratchdir().c_str()) != 0) fuzz::failsetup("chdir");
-  fuzz::quietconsole();
-  platform::settestclock(CLOCK);
+  fuzz::enterscratch(CLOCK);
 }
 
 // make(sport, mon, day, seq, status): a game of 2026 between teams 1 and 2 in that state, with a
