@@ -34,13 +34,7 @@ std::vector<fs::path> stories() {
 }
 
 // Lays the demo site out in s: its files at the top, its stories in feed/.
-void copysite(const e2e::Scratch& s) {
-  for (const auto& e : fs::directory_iterator(SITE)) {
-    if (e.is_regular_file()) fs::copy_file(e.path(), s.path(e.path().filename()));
-  }
-  fs::create_directories(s.path("feed"));
-  for (const fs::path& p : stories()) fs::copy_file(p, s.path("feed/" + p.filename().string()));
-}
+void copysite(const e2e::Scratch& s) { e2e::copydemosite(s, e2e::Stories::INFEED); }
 
 // The odds reader's row template: '#' a digit, 'A' a letter or digit, '!' a printable character,
 // anything else itself. A row shorter than the template does not match.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -267,6 +268,25 @@ Result run(const Run& r) {
   Pump(r, c).pumpall(res);
   res.code = reap(c.pid);
   return res;
+}
+
+const std::string DEMOSITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
+
+void copydemosite(const Scratch& s, Stories stories) {
+  namespace fs = std::filesystem;
+  if (stories == Stories::ASIS) {
+    fs::copy(DEMOSITE, s.dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::create_directories(s.path("feed"));
+    return;
+  }
+  for (const auto& e : fs::directory_iterator(DEMOSITE)) {
+    if (e.is_regular_file()) fs::copy_file(e.path(), s.path(e.path().filename()));
+  }
+  fs::create_directories(s.path("feed"));
+  for (const auto& e : fs::directory_iterator(DEMOSITE + "/stories")) {
+    if (e.path().extension() != ".TSN") continue;  // the directory's own notes are no story
+    fs::copy_file(e.path(), s.path("feed/" + e.path().filename().string()));
+  }
 }
 
 Result runin(const Scratch& s, const std::string& program, std::vector<std::string> args) {

@@ -68,6 +68,17 @@ Result runin(const Scratch& s, const std::string& program, std::vector<std::stri
 // crlf(s): s with every "\n" turned into "\r\n", for expected console texts.
 std::string crlf(const std::string& s);
 
+// The demo site in the source tree, and the two ways the demo lays it out in a scratch directory.
+extern const std::string DEMOSITE;
+enum class Stories {
+  INFEED,  // the site's files at the top and its stories (*.TSN) in feed/, as `scripts/demo --live`
+           // does
+  ASIS,    // the whole site as it stands (its stories in stories/, the day's schedule in day/) and
+           // an empty feed/, as the demo's day does
+};
+// copydemosite(s, stories): the demo site laid out in s. Throws when a file cannot be copied.
+void copydemosite(const Scratch& s, Stories stories);
+
 // A site for `sports`: two teams (1 NYY, 2 BOS), and WIZARD.BAT, BEEP.BAT and NEWDAY.BAT, each
 // appending one line per call to a log of its own (WIZARD.LOG; BEEP.LOG with its arguments;
 // NEWDAY.LOG with the date).

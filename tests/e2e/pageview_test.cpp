@@ -137,15 +137,7 @@ std::vector<std::string> pagefiles(const e2e::Scratch& s) {
 // run of sports on it: the odds read, every story taken, a beep (so BEEP.BAT runs PAGEVIEW, found
 // on the PATH as scripts/demo puts it there), and Q.
 e2e::Result demoday(const e2e::Scratch& s) {
-  namespace fs = std::filesystem;
-  const fs::path site = fs::path(TEST_SOURCE_DIR) / "examples/site";
-  for (const auto& e : fs::directory_iterator(site)) {
-    if (e.is_regular_file()) fs::copy_file(e.path(), s.path(e.path().filename()));
-  }
-  fs::create_directories(s.path("feed"));
-  for (const auto& e : fs::directory_iterator(site / "stories")) {
-    fs::copy_file(e.path(), s.path("feed/" + e.path().filename().string()));
-  }
+  e2e::copydemosite(s, e2e::Stories::INFEED);
   e2e::Run r;
   r.program = "sports";
   r.args = {"/Pfeed", "/V3600"};

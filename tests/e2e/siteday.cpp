@@ -135,10 +135,7 @@ struct Day {
 };
 
 // copysite(s): the demo site in s, its stories beside it and an empty feed directory.
-void copysite(const e2e::Scratch& s) {
-  fs::copy(SITE, s.dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  fs::create_directories(s.path("feed"));
-}
+void copysite(const e2e::Scratch& s) { e2e::copydemosite(s, e2e::Stories::ASIS); }
 
 // launch(s, script, start, until): runs the script with /bin/sh in the site, on the shared clock
 // that starts at the second `start` of the day, until SIGTERM at the second `until`. Tries again
