@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sports/core/game.h"
@@ -76,6 +77,19 @@ e2e::Result wizardbat(const e2e::Scratch& s) {
 
 // The team file keeps its columns and the stories keep the wire's shape: one CR per line end, no
 // line feeds, at most the 1999 bytes that the intake reads, a slug that begins "BC-".
+// runsports(s, args, keys): sports run in the laid-out site s with those switches and keys, on the
+// clock of these runs.
+e2e::Result runsports(const e2e::Scratch& s, std::vector<std::string> args,
+                      std::vector<e2e::Keys> keys) {
+  e2e::Run r;
+  r.program = "sports";
+  r.args = std::move(args);
+  r.dir = s.dir();
+  r.input = std::move(keys);
+  r.faketime = CLOCK;
+  return e2e::run(r);
+}
+
 TEST(DemoSite, FilesKeepTheirFormats) {
   e2e::Scratch s;
   copysite(s);
@@ -128,13 +142,7 @@ TEST(DemoSite, SportsTakesEveryStory) {
   e2e::Scratch s;
   copysite(s);
   ASSERT_EQ(wizardbat(s).code, 0);
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/Pfeed", "/V3600"};
-  r.dir = s.dir();
-  r.input = {{0, "W"}, {3000, "Q"}};
-  r.faketime = CLOCK;
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = runsports(s, {"/Pfeed", "/V3600"}, {{0, "W"}, {3000, "Q"}});
   EXPECT_FALSE(res.timedout);
   EXPECT_EQ(res.code, 0) << res.err;
   EXPECT_EQ(s.list("feed"), std::vector<std::string>{"DONE"});
@@ -161,13 +169,7 @@ TEST(DemoSite, SportsTakesEveryStory) {
 TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
   e2e::Scratch s;
   copysite(s);
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/V3600"};
-  r.dir = s.dir();
-  r.input = {{0, "B"}, {2500, "+"}, {300, "Q"}};
-  r.faketime = CLOCK;
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = runsports(s, {"/V3600"}, {{0, "B"}, {2500, "+"}, {300, "Q"}});
   EXPECT_EQ(res.code, 0) << res.err;
   EXPECT_NE(res.out.find("reading wizard...done.\r\n"), std::string::npos) << res.out;
   EXPECT_EQ(s.read("ERRORS.LOG"), "");
@@ -188,13 +190,7 @@ TEST(DemoSite, TheFirstBeepMakesTheDaysGames) {
 TEST(DemoSite, ScoreStoriesMakeTheirGames) {
   e2e::Scratch s;
   copysite(s);
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/Pfeed", "/V3600"};
-  r.dir = s.dir();
-  r.input = {{2500, "++"}, {300, "Q"}};
-  r.faketime = CLOCK;
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = runsports(s, {"/Pfeed", "/V3600"}, {{2500, "++"}, {300, "Q"}});
   EXPECT_EQ(res.code, 0) << res.err;
   for (const char* sport : {"AJ", "BU", "AI"}) {
     EXPECT_NE(res.out.find(std::string("Added sport=") + sport + "\r\n"), std::string::npos)
@@ -212,13 +208,7 @@ TEST(DemoSite, ScoreStoriesMakeTheirGames) {
 TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
   e2e::Scratch s;
   copysite(s);
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/V3600"};
-  r.dir = s.dir();
-  r.input = {{0, "B"}, {300, "Q"}};
-  r.faketime = CLOCK;
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = runsports(s, {"/V3600"}, {{0, "B"}, {300, "Q"}});
   ASSERT_EQ(res.code, 0) << res.err;
   std::vector<std::string> headings;
   for (const std::string& name : s.list()) {
@@ -246,13 +236,7 @@ TEST(DemoSite, ScoreStoriesReachTheTickerAndTheBoard) {
   e2e::Scratch s;
   copysite(s);
   ASSERT_EQ(wizardbat(s).code, 0);
-  e2e::Run r;
-  r.program = "sports";
-  r.args = {"/Pfeed", "/V3600"};
-  r.dir = s.dir();
-  r.input = {{0, "W"}, {3000, "B"}, {300, "Q"}};
-  r.faketime = CLOCK;
-  e2e::Result res = e2e::run(r);
+  e2e::Result res = runsports(s, {"/Pfeed", "/V3600"}, {{0, "W"}, {3000, "B"}, {300, "Q"}});
   ASSERT_EQ(res.code, 0) << res.err;
   ASSERT_EQ(s.list("feed"), std::vector<std::string>{"DONE"});
   // The ticker: the games with news, by sport code, each first line in that order.
