@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -132,7 +133,10 @@ bool wildmatch(const std::string& mask, const std::string& name) {
 
 // ---- Directory search ----
 
-DirSearch::DirSearch(const std::string& dir, const std::string& mask) { open(dir, mask); }
+DirSearch::DirSearch(const std::string& dir, const std::string& mask, Detail detail)
+    : detail_(detail) {
+  open(dir, mask);
+}
 
 DirSearch::DirSearch(const std::string& pathmask) {
   std::string dir, mask;
@@ -160,6 +164,11 @@ bool DirSearch::next(FindEntry& out) {
     if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) continue;
     std::string n(name);
     if (!wildmatch(mask_, n)) continue;
+    if (type == DT_REG && detail_ == NamesOnly) {
+      out = FindEntry{};
+      out.name = std::move(n);
+      return true;
+    }
     struct stat st;
     if (fstatat(dirfd(d), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
       bool link = type == DT_LNK || (type == DT_UNKNOWN &&
@@ -168,10 +177,12 @@ bool DirSearch::next(FindEntry& out) {
       if (link) links_.push_back(std::move(n));
       continue;
     }
-    std::string path = joinpath(dirname_, n);
-    out.attrib = attribof(path, n, st);
-    out.size = st.st_size;
-    out.mtime = st.st_mtime;
+    out = FindEntry{};
+    if (detail_ == Full) {
+      out.attrib = attribof(joinpath(dirname_, n), n, st);
+      out.size = st.st_size;
+      out.mtime = st.st_mtime;
+    }
     out.name = std::move(n);
     return true;
   }
@@ -358,24 +369,38 @@ int removeleftovers(const std::string& path) {
 File::~File() { close(); }
 
 File::File(File&& other) noexcept
-    : fp_(other.fp_),
+    : fd_(other.fd_),
+      fp_(other.fp_),
+      how_(other.how_),
       text_(other.text_),
       fifo_(other.fifo_),
       failed_(other.failed_),
-      pending_(other.pending_) {
+      leased_(other.leased_),
+      pending_(other.pending_),
+      size_(other.size_),
+      offset_(other.offset_) {
+  other.fd_ = -1;
   other.fp_ = nullptr;
+  other.leased_ = false;
   other.pending_ = EOF;
 }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
+    fd_ = other.fd_;
     fp_ = other.fp_;
+    how_ = other.how_;
     text_ = other.text_;
     fifo_ = other.fifo_;
     failed_ = other.failed_;
+    leased_ = other.leased_;
     pending_ = other.pending_;
+    size_ = other.size_;
+    offset_ = other.offset_;
+    other.fd_ = -1;
     other.fp_ = nullptr;
+    other.leased_ = false;
     other.pending_ = EOF;
   }
   return *this;
@@ -385,7 +410,10 @@ bool File::open(const std::string& path, Mode mode, bool text) {
   close();
   text_ = text;
   failed_ = false;
+  leased_ = false;
   pending_ = EOF;
+  size_ = 0;
+  offset_ = 0;
   int flags = O_RDONLY;
   const char* how = "rb";
   switch (mode) {
@@ -422,47 +450,55 @@ bool File::open(const std::string& path, Mode mode, bool text) {
     refused = ENXIO;
   }
   // A FIFO written to stays non-blocking: with a reader that has stopped reading, a blocking
-  // write would wait for it without end once the pipe is full. put() waits a while instead.
+  // write would wait for it without end once the pipe is full. put() waits a while instead. A
+  // regular file keeps the flag too, which changes nothing for it; a device loses it.
   fifo_ = !refused && S_ISFIFO(st.st_mode);
-  int fl = refused || fifo_ ? 0 : fcntl(fd, F_GETFL);
-  if (!refused && !fifo_ && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) {
-    refused = errno;
-  }
-  if (!refused && !(fp_ = fdopen(fd, how))) refused = errno;
+  bool device = !refused && !fifo_ && !S_ISREG(st.st_mode);
+  int fl = device ? fcntl(fd, F_GETFL) : 0;
+  if (device && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) refused = errno;
   if (refused) {
     ::close(fd);
     errno = refused;
     return false;
   }
+  fd_ = fd;
+  how_ = how;
+  size_ = st.st_size;
   return true;
 }
 
-bool File::beingwritten() const {
-  if (!fp_) return false;
-  int fd = fileno(fp_);
+std::FILE* File::stream() {
+  if (!fp_ && fd_ >= 0 && !failed_ && !(fp_ = fdopen(fd_, how_))) failed_ = true;
+  return fp_;
+}
+
+bool File::beingwritten() {
+  if (fd_ < 0) return false;
   // A writer that opens the file while the lease is held breaks it, and the kernel signals the
   // holder: SIGIO by default, which would end the program. SIGURG is ignored unless handled, and
-  // nothing here handles it. The lease is given back at once, so the writer is not held up.
-  if (fcntl(fd, F_SETSIG, SIGURG) != 0) return false;
-  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
-    fcntl(fd, F_SETLEASE, F_UNLCK);
+  // nothing here handles it. The lease is held until the file is closed, so what is read cannot
+  // change meanwhile; a writer that opens the file then waits for that close, a moment later.
+  if (fcntl(fd_, F_SETSIG, SIGURG) != 0) return false;
+  if (fcntl(fd_, F_SETLEASE, F_RDLCK) == 0) {
+    leased_ = true;
     return false;
   }
   return errno == EAGAIN;
 }
 
-bool File::failed() const { return fp_ && (failed_ || std::ferror(fp_)); }
+bool File::failed() const { return fd_ >= 0 && (failed_ || (fp_ && std::ferror(fp_))); }
 
 int File::getc() {
-  if (!fp_) return EOF;
+  std::FILE* fp = stream();
+  if (!fp) return EOF;
   int c = pending_;
   if (c != EOF) {
     pending_ = EOF;
   } else {
-    c = std::getc(fp_);
+    c = std::getc(fp);
   }
   if (text_ && c == '\r') {
-    int next = std::getc(fp_);
+    int next = std::getc(fp);
     if (next == '\n') return '\n';
     pending_ = next;  // a lone CR stays as it is
   }
@@ -470,8 +506,9 @@ int File::getc() {
 }
 
 size_t File::read(void* buf, size_t n) {
-  if (!fp_ || n == 0) return 0;
-  if (!text_) return std::fread(buf, 1, n, fp_);
+  if (fd_ < 0 || n == 0) return 0;
+  if (!text_ && !fp_ && n >= RAWREAD) return readraw(buf, n);
+  if (!text_) return stream() ? std::fread(buf, 1, n, fp_) : 0;
   unsigned char* p = static_cast<unsigned char*>(buf);
   size_t got = 0;
   while (got < n) {
@@ -496,13 +533,12 @@ bool File::gets(char* buf, size_t n) {
 }
 
 bool File::put(const char* p, size_t n) {
-  if (!fifo_) return std::fwrite(p, 1, n, fp_) == n;
+  if (!fifo_) return stream() && std::fwrite(p, 1, n, fp_) == n;
   // A FIFO is written past the stream's buffer, so nothing is left for fclose to flush. A reader
   // that is slow gets the bytes as it takes them; one that takes none for FIFOWAITMS loses them.
   if (failed_) return false;
-  int fd = fileno(fp_);
   while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
+    ssize_t w = ::write(fd_, p, n);
     if (w > 0) {
       p += w;
       n -= static_cast<size_t>(w);
@@ -510,7 +546,7 @@ bool File::put(const char* p, size_t n) {
     }
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno != EAGAIN) return false;
-    struct pollfd pf = {fd, POLLOUT, 0};
+    struct pollfd pf = {fd_, POLLOUT, 0};
     int ready = poll(&pf, 1, FIFOWAITMS);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return false;
@@ -519,7 +555,7 @@ bool File::put(const char* p, size_t n) {
 }
 
 bool File::write(const void* buf, size_t n) {
-  if (!fp_) return false;
+  if (fd_ < 0) return false;
   const char* p = static_cast<const char*>(buf);
   if (!text_) {
     if (!put(p, n)) failed_ = true;
@@ -550,14 +586,38 @@ bool File::printf(const char* fmt, ...) {
 }
 
 bool File::close() {
-  if (!fp_) return true;
-  bool ok = !failed_ && std::fflush(fp_) == 0 && !std::ferror(fp_);
-  ok = (std::fclose(fp_) == 0) && ok;
+  if (fd_ < 0) return true;
+  bool ok = !failed_;
+  if (fp_) {
+    ok = std::fflush(fp_) == 0 && !std::ferror(fp_) && ok;
+    ok = (std::fclose(fp_) == 0) && ok;
+  } else {
+    ok = (::close(fd_) == 0) && ok;
+  }
+  fd_ = -1;
   fp_ = nullptr;
   pending_ = EOF;
   failed_ = false;
   fifo_ = false;
+  leased_ = false;
+  size_ = 0;
+  offset_ = 0;
   return ok;
+}
+
+size_t File::readraw(void* buf, size_t n) {
+  char* p = static_cast<char*>(buf);
+  size_t got = 0;
+  // Under a lease no one can write the file, so its size is its end: no read is needed to find it.
+  while (got < n && !(leased_ && offset_ >= size_)) {
+    ssize_t r = ::read(fd_, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) failed_ = true;
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+    offset_ += r;
+  }
+  return got;
 }
 
 }  // namespace platform
@@ -568,10 +628,10 @@ namespace platform {
 
 namespace {
 
-// One file that appendfile holds open: the path it was asked for and what that path named.
-struct Held {
-  std::string path;
-  int fd = -1;
+// What a path names, as far as keeping a file open for it goes: the file and its owner and mode.
+// Looked at without the file's times: where the file system keeps fine-grained timestamps, a
+// look at them makes the next write stamp the file anew, a journal update for every entry.
+struct Identity {
   dev_t dev = 0;
   ino_t ino = 0;
   mode_t mode = 0;
@@ -579,30 +639,57 @@ struct Held {
   gid_t gid = 0;
 };
 
+constexpr unsigned IDENTITYMASK = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO;
+
+// identify(dirfd, path, flags, id): as fstatat(dirfd, path, flags), into id. False on failure,
+// errno set. A file system that cannot tell all of it without the rest gets a plain stat.
+bool identify(int dirfd, const char* path, int flags, Identity& id) {
+  struct statx sx;
+  if (statx(dirfd, path, flags, IDENTITYMASK, &sx) == 0 &&
+      (sx.stx_mask & IDENTITYMASK) == IDENTITYMASK) {
+    id = Identity{makedev(sx.stx_dev_major, sx.stx_dev_minor), sx.stx_ino, sx.stx_mode, sx.stx_uid,
+                  sx.stx_gid};
+    return true;
+  }
+  struct stat st;
+  if (fstatat(dirfd, path, &st, flags) != 0) return false;
+  id = Identity{st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid};
+  return true;
+}
+
+// One file that appendfile holds open: the path it was asked for and what that path named.
+struct Held {
+  std::string path;
+  int fd = -1;
+  Identity id;
+};
+
 // A few logs are written story after story; anything beyond this many is closed for the next.
 constexpr size_t MAXHELD = 8;
 std::vector<Held> held;
 
-// sameas(h, st): the stat of h's path shows the very file h holds, unchanged in owner and mode.
-bool sameas(const Held& h, const struct stat& st) {
-  return S_ISREG(st.st_mode) && st.st_dev == h.dev && st.st_ino == h.ino &&
-         st.st_mode == h.mode && st.st_uid == h.uid && st.st_gid == h.gid;
+// sameas(h, id): the path of h still names the very file h holds, unchanged in owner and mode.
+bool sameas(const Held& h, const Identity& id) {
+  return S_ISREG(id.mode) && id.dev == h.id.dev && id.ino == h.id.ino && id.mode == h.id.mode &&
+         id.uid == h.id.uid && id.gid == h.id.gid;
 }
 
-// openappend(path, st): opens path for Append as File::open does, its name resolved without
-// regard to case and never waiting; st is the open file's stat. -1 on failure, errno set.
-int openappend(const std::string& path, struct stat& st) {
+// openappend(path, id): opens path for Append as File::open does, its name resolved without
+// regard to case and never waiting; id is what was opened. -1 on failure, errno set.
+int openappend(const std::string& path, Identity& id) {
   int fd = ::open(resolvename(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC,
                   0666);
   if (fd < 0) return -1;
   int refused = 0;
-  if (fstat(fd, &st) != 0) {
+  if (!identify(fd, "", AT_EMPTY_PATH, id)) {
     refused = errno;
-  } else if (S_ISDIR(st.st_mode)) {
+  } else if (S_ISDIR(id.mode)) {
     refused = EISDIR;
   }
-  int fl = refused ? 0 : fcntl(fd, F_GETFL);
-  if (!refused && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) refused = errno;
+  // A regular file keeps O_NONBLOCK, which changes nothing for it; anything else loses it.
+  bool device = !refused && !S_ISREG(id.mode);
+  int fl = device ? fcntl(fd, F_GETFL) : 0;
+  if (device && (fl < 0 || fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0)) refused = errno;
   if (refused) {
     ::close(fd);
     errno = refused;
@@ -622,8 +709,8 @@ Appended appendfile(const std::string& path, const void* data, size_t n, bool te
                     const std::string* header, bool* existed) {
   auto it = held.begin();
   while (it != held.end() && it->path != path) ++it;
-  struct stat st;
-  bool same = it != held.end() && stat(path.c_str(), &st) == 0 && sameas(*it, st);
+  Identity id;
+  bool same = it != held.end() && identify(AT_FDCWD, path.c_str(), 0, id) && sameas(*it, id);
   if (existed) *existed = true;
   bool fresh = false;
   if (!same) {
@@ -632,10 +719,10 @@ Appended appendfile(const std::string& path, const void* data, size_t n, bool te
       held.erase(it);
     }
     std::string resolved = resolvename(path);
-    fresh = stat(resolved.c_str(), &st) != 0;
+    fresh = !identify(AT_FDCWD, resolved.c_str(), 0, id);
     if (existed) *existed = !fresh;
     // A device or a FIFO is written as File writes it, opened and closed around the entry.
-    if (!fresh && !S_ISREG(st.st_mode)) {
+    if (!fresh && !S_ISREG(id.mode)) {
       File f;
       if (!f.open(path, File::Append, text)) return Appended::Unopened;
       bool written = f.write(data, n);
@@ -643,35 +730,43 @@ Appended appendfile(const std::string& path, const void* data, size_t n, bool te
     }
   }
 
-  std::string raw;
-  if (fresh && header) raw = *header;
-  raw.append(static_cast<const char*>(data), n);
+  // The bytes as the file gets them, in one write.
   std::string bytes;
-  if (!text) {
-    bytes = std::move(raw);
-  } else {
-    bytes.reserve(raw.size() + raw.size() / 32);
-    const char* p = raw.data();
-    for (const char* end = p + raw.size(); p < end;) {
-      const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
-      bytes.append(p, run);
-      if (nl) bytes += "\r\n";
-      p += run + (nl ? 1 : 0);
+  const char* out = static_cast<const char*>(data);
+  size_t size = n;
+  if (text || (fresh && header)) {
+    std::string raw;
+    if (fresh && header) raw = *header;
+    raw.append(out, n);
+    if (!text) {
+      bytes = std::move(raw);
+    } else {
+      bytes.reserve(raw.size() + raw.size() / 32);
+      const char* p = raw.data();
+      for (const char* end = p + raw.size(); p < end;) {
+        const char* nl =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
+        bytes.append(p, run);
+        if (nl) bytes += "\r\n";
+        p += run + (nl ? 1 : 0);
+      }
     }
+    out = bytes.data();
+    size = bytes.size();
   }
 
-  int fd = same ? it->fd : openappend(path, st);
+  int fd = same ? it->fd : openappend(path, id);
   if (fd < 0) return Appended::Unopened;
-  bool keep = same || S_ISREG(st.st_mode);
+  bool keep = same || S_ISREG(id.mode);
   if (!same && keep) {
     if (held.size() >= MAXHELD) {
       release(held.front());
       held.erase(held.begin());
     }
-    held.push_back(Held{path, fd, st.st_dev, st.st_ino, st.st_mode, st.st_uid, st.st_gid});
+    held.push_back(Held{path, fd, id});
   }
-  bool written = writeall(fd, bytes.data(), bytes.size());
+  bool written = writeall(fd, out, size);
   if (!keep) written = ::close(fd) == 0 && written;
   return written ? Appended::Written : Appended::Unwritten;
 }

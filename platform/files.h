@@ -37,8 +37,13 @@ bool wildmatch(const std::string& mask, const std::string& name);
 // yields no entries.
 class DirSearch {
  public:
+  // What an entry tells besides its name.
+  enum Detail {
+    Full,       // attributes, size and modification time
+    NamesOnly,  // the name alone (attrib, size and mtime are 0): a plain file costs no system call
+  };
   // dir: the directory to search ("" is the root, "." the current one); mask as for wildmatch.
-  DirSearch(const std::string& dir, const std::string& mask);
+  DirSearch(const std::string& dir, const std::string& mask, Detail detail = Full);
   // pathmask: a directory and a mask in one, as "dir/*.TSN"; a mask without "/" searches ".".
   explicit DirSearch(const std::string& pathmask);
   ~DirSearch();
@@ -56,6 +61,7 @@ class DirSearch {
  private:
   void open(const std::string& dir, const std::string& mask);
   void* dir_ = nullptr;  // DIR*
+  Detail detail_ = Full;
   std::string dirname_;
   std::string mask_;
   std::vector<std::string> links_;
@@ -171,7 +177,7 @@ class File {
   // failed()), as on a full disk.
   bool open(const std::string& path, Mode mode, bool text);
   static constexpr int FIFOWAITMS = 1000;
-  bool isopen() const { return fp_ != nullptr; }
+  bool isopen() const { return fd_ >= 0; }
 
   // Reads up to n bytes; returns the count, 0 at the end of the file or on error (see failed()).
   size_t read(void* buf, size_t n);
@@ -190,8 +196,9 @@ class File {
   // beingwritten(): true when a file opened for Read is open for writing elsewhere at this moment
   // (a receiver still writing it), as far as the kernel can tell: it refuses a read lease then.
   // False when it is not, and where the lease cannot be had for other reasons (another user's
-  // file, a file system without leases): the file is then taken for whole.
-  bool beingwritten() const;
+  // file, a file system without leases): the file is then taken for whole. A lease it gets is
+  // held until the file is closed.
+  bool beingwritten();
 
   // failed(): true when a read or a write on the open file has failed since it was opened. A read
   // error ends read, getc and gets just as the end of the file does; this tells the two apart.
@@ -202,13 +209,27 @@ class File {
   bool close();
 
  private:
+  int fd_ = -1;
+  // The stream is made on the first call that needs one: a binary file read in pieces of at least
+  // RAWREAD bytes goes straight to the descriptor until then, smaller reads through the stream's
+  // buffer.
+  static constexpr size_t RAWREAD = 1024;
   std::FILE* fp_ = nullptr;
+  const char* how_ = "rb";  // the mode for fdopen
   bool text_ = false;
   bool fifo_ = false;  // written to a FIFO: straight to the descriptor, see put()
   bool failed_ = false;
-  int pending_ = EOF;  // a byte read ahead while looking for "\r\n" in text mode
+  bool leased_ = false;  // a read lease is held: no one writes the file until it is closed
+  int pending_ = EOF;    // a byte read ahead while looking for "\r\n" in text mode
+  int64_t size_ = 0;     // the size when opened
+  int64_t offset_ = 0;   // bytes read straight from the descriptor
   // put(p, n): writes n bytes as they stand; false when they did not all get through.
   bool put(const char* p, size_t n);
+  // stream(): the stream over the descriptor, made when first needed; null (and failed_ set) when
+  // it cannot be made.
+  std::FILE* stream();
+  // readraw(buf, n): up to n bytes from the descriptor, to the end of the file.
+  size_t readraw(void* buf, size_t n);
 };
 
 }  // namespace platform

@@ -80,7 +80,7 @@ std::string storypath(const std::string& name) { return platform::joinpath(intak
 // search(): fills the list of waiting names from a full search of the directory.
 void search() {
   intake.waiting.clear();
-  platform::DirSearch found(intake.path, STORYMASK);
+  platform::DirSearch found(intake.path, STORYMASK, platform::DirSearch::NamesOnly);
   platform::FindEntry e;
   while (found.next(e)) {
     if (intake.setaside.count(e.name) == 0) intake.waiting.insert(std::move(e.name));

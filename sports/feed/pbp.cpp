@@ -11,7 +11,7 @@
 // football gives up on the entry. Hockey reads the body line by line for the first goal or note,
 // and writes its play with a blank for each line break or other unprintable byte.
 //
-// Flat.log is a diagnostic trace in text mode; the baseball extractor traces each character it
+// Flat.log is a diagnostic trace in text mode (its records are built with the CR of each line end); the baseball extractor traces each character it
 // handles, with the rest of the text behind it. Texts logged here are kept exactly as sites see
 // them, misspellings included.
 #include "sports/feed/pbp.h"
@@ -20,9 +20,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/text.h"
@@ -47,44 +49,76 @@ char intro[INTROSIZE];
 bool iswhite(unsigned char c) { return platform::asciiwhite(static_cast<char>(c)); }
 bool isprintable(unsigned char c) { return c >= 32 && c <= 126; }
 
-// addrecord(out, label, text): appends one trace record to out: the label, then the text with
-// every byte outside 32 to 126 shown as two lower-case hex digits in brackets.
-void addrecord(std::string& out, const char* label, const char* text) {
+// The bytes of a trace record as they stand in Flat.log, a text-mode file: each "\n" of the record
+// is "\r\n" there. The shown text itself never holds a line feed (it is shown as "[0a]").
+const char* const RECORDSTART = "\r\r\nFLAT ";
+const char* const RECORDEND = "<\r\r\n";
+
+// escape(out, text, n): appends n bytes of text as a record shows them: every byte outside 32 to
+// 126 as two lower-case hex digits in brackets.
+void escape(std::string& out, const char* text, size_t n) {
   static const char HEX[] = "0123456789abcdef";
-  out += "\r\nFLAT ";
-  out += label;
-  out += " >";
   const char* t = text;
-  while (*t != '\0') {
+  const char* end = text + n;
+  while (t < end) {
     const char* run = t;
-    while (isprintable(static_cast<unsigned char>(*t))) ++t;
+    while (t < end && isprintable(static_cast<unsigned char>(*t))) ++t;
     out.append(run, static_cast<size_t>(t - run));
-    if (*t == '\0') break;
+    if (t == end) break;
     unsigned char c = static_cast<unsigned char>(*t++);
     const char hex[4] = {'[', HEX[c >> 4], HEX[c & 15], ']'};
     out.append(hex, 4);
   }
-  out += "<\r\n";
 }
 
-// appendflat(records): appends trace records to Flat.log in text mode; lost if it cannot be opened.
+// addrecord(out, label, text): appends one trace record to out, as Flat.log holds it.
+void addrecord(std::string& out, const char* label, const char* text) {
+  out += RECORDSTART;
+  out += label;
+  out += " >";
+  escape(out, text, std::strlen(text));
+  out += RECORDEND;
+}
+
+// appendflat(records): appends trace records to Flat.log; lost if it cannot be opened. The
+// records are in the file's form already, so they are written as they stand.
 void appendflat(const std::string& records) {
   if (records.empty()) return;
-  platform::appendfile(FLATFILE, records.data(), records.size(), true);
+  platform::appendfile(FLATFILE, records.data(), records.size(), false);
 }
 
-// The trace of one extractor call. The baseball extractor traces every character it handles,
-// some hundreds of records a story; they are gathered here and appended when the call ends, so
-// Flat.log gets the same bytes as from one printflat a record, for one open of the file.
+// The trace of one extractor call. The baseball extractor traces every character it handles, with
+// the rest of the story behind it: some hundreds of records a story, each showing a tail of the
+// same text. That text is escaped once, and each record copies the tail it shows; the records
+// are gathered and appended when the call ends, so Flat.log gets the same bytes as from one
+// printflat a record, for one open of the file.
 class FlatTrace {
  public:
-  FlatTrace() = default;
+  // text: the story the records show tails of.
+  explicit FlatTrace(const char* text) : base_(text), size_(std::strlen(text)) {
+    shown_.reserve(size_ + size_ / 8);
+    offsets_.reserve(size_ + 1);
+    for (size_t i = 0; i < size_; ++i) {
+      offsets_.push_back(shown_.size());
+      escape(shown_, base_ + i, 1);
+    }
+    offsets_.push_back(shown_.size());
+  }
   FlatTrace(const FlatTrace&) = delete;
   FlatTrace& operator=(const FlatTrace&) = delete;
   ~FlatTrace() { appendflat(records_); }
   // add(label, text): one record more; a long trace is written out in pieces on the way.
   void add(const char* label, const char* text) {
-    addrecord(records_, label, text);
+    std::less_equal<const char*> atmost;
+    if (atmost(base_, text) && atmost(text, base_ + size_)) {
+      records_ += RECORDSTART;
+      records_ += label;
+      records_ += " >";
+      records_.append(shown_, offsets_[static_cast<size_t>(text - base_)]);
+      records_ += RECORDEND;
+    } else {
+      addrecord(records_, label, text);
+    }
     if (records_.size() >= FLATPIECE) {
       appendflat(records_);
       records_.clear();
@@ -92,6 +126,10 @@ class FlatTrace {
   }
 
  private:
+  const char* base_;
+  size_t size_;
+  std::string shown_;            // the whole text as the records show it
+  std::vector<size_t> offsets_;  // where the tail from each byte starts in shown_
   std::string records_;
 };
 
@@ -143,7 +181,7 @@ const Keyword HOCKEYKEYS[] = {
 }  // namespace
 
 void getaapbp(const char* s, const game* f) {
-  FlatTrace trace;
+  FlatTrace trace(s);
   trace.add("in aapbp", s);
   std::unique_ptr<char[]> buf = playbuffer();
   if (!buf) return;
