@@ -140,14 +140,16 @@ enum class Appended { Written, Unopened, Unwritten };
 // appendfile(path, data, n, text, header, existed): appends n bytes to the file at path (its
 // name resolved without regard to case), created if missing, with text translation in text mode,
 // as an open for Append, one write and a close would; header, when given, goes before the bytes
-// (translated as they are) if the file did not exist. The file is kept open between calls, so a run of entries costs one
-// stat and one write each: before every write the path is looked at again, and unless it still
-// names the open file (device and inode) with the same owner and mode, that file is closed and
-// the path opened afresh, so a file moved, deleted, replaced or made read-only between two entries
-// is treated exactly as by a fresh open. Only regular files are kept open; a device or FIFO is
-// written through File, opened and closed around each entry. Returns Unopened when the file cannot be opened, Unwritten
-// when a write fails (a full disk). existed, when given, is set to whether the file was there
-// before the call.
+// (translated as they are) if the file did not exist. The file is kept open between calls, so a
+// run of entries costs one look at the path and one write each: before every write the path is
+// looked at again, and unless it still names the open file (device and inode) with the same owner
+// and mode, that file is closed and the path opened afresh, so a file moved, deleted, replaced or
+// made read-only between two entries is treated exactly as by a fresh open. The look leaves the
+// file's times alone: where the file system keeps fine-grained times, a look at them would make
+// the next write stamp the file anew. Only regular files are kept open; a device or FIFO is
+// written through File, opened and closed around each entry. Returns Unopened when the file
+// cannot be opened, Unwritten when a write fails (a full disk). existed, when given, is set to
+// whether the file was there before the call.
 Appended appendfile(const std::string& path, const void* data, size_t n, bool text,
                     const std::string* header = nullptr, bool* existed = nullptr);
 

@@ -95,6 +95,44 @@ TEST_F(PbpTest, BaseballTraceGoesToFlatLog) {
   }
 }
 
+// The whole trace of a baseball story, byte for byte: each record shows the rest of the story
+// from the character handled, with every byte that is not printable ASCII as [xx].
+TEST_F(PbpTest, BaseballTraceIsExactByteForByte) {
+  const std::string story = pitching("a\x01\xe9  b\r \rtail\x7f");
+  auto shown = [](const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "[%02x]", c);
+      out += c >= 32 && c <= 126 ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    return out;
+  };
+  const size_t para = story.find('a');
+  const struct {
+    const char* label;
+    size_t at;  // where the text shown starts in the story
+  } records[] = {
+      {"in aapbp", 0},
+      {"skiped to", para},
+      {"nationaled to", para},
+      {"Secondskiped to ", para},
+      {"Processed to", para},
+      {"Control char found in Basebaell PBP!", para + 1},
+      {"Control char found in Basebaell PBP!", para + 2},
+      {"Processed to", para + 3},
+      {"skipped space", para + 4},
+      {"Processed to", para + 5},
+      {"dumping", para + 6},
+  };
+  std::string expected;
+  for (const auto& r : records) {
+    expected += "\r\r\nFLAT " + std::string(r.label) + " >" + shown(story.substr(r.at)) + "<\r\r\n";
+  }
+  sports::getaapbp(story.c_str(), sport("AA", 2));
+  EXPECT_EQ(slurp("Flat.log"), expected);
+}
+
 TEST_F(PbpTest, FootballParagraphs) {
   const std::string head = "   A 14, B 10, 3RD QUARTER\r \r";
   struct Case {

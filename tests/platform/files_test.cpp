@@ -12,8 +12,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "tests/support/scratch.h"
 
@@ -129,6 +131,29 @@ TEST(DirSearch, ReturnsOnlyRegularVisibleFilesMatchingWithoutCase) {
     EXPECT_EQ(names, std::set<std::string>{"inner.tsn"});
     EXPECT_EQ(search(".", "a.tsn"), std::set<std::string>{"A.TSN"});
   }
+}
+
+// A search for names alone finds exactly what a full search finds, links to files included, and
+// tells nothing else.
+TEST(DirSearch, NamesOnlyFindsWhatTheFullSearchFinds) {
+  Scratch t;
+  t.write("A.TSN", "12345");
+  t.write("B.TSN", "");
+  t.write("D.TSN/inner.tsn", "");
+  ASSERT_EQ(mkfifo(t.path("F.TSN").c_str(), 0644), 0);
+  ASSERT_EQ(symlink("A.TSN", t.path("L.TSN").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", t.path("X.TSN").c_str()), 0);
+  std::set<std::string> names;
+  DirSearch s(t.dir(), "*.tsn", DirSearch::NamesOnly);
+  FindEntry e;
+  while (s.next(e)) {
+    names.insert(e.name);
+    EXPECT_EQ(e.attrib, 0u) << e.name;
+    EXPECT_EQ(e.size, 0) << e.name;
+  }
+  EXPECT_EQ(names, search(t.dir(), "*.tsn"));
+  EXPECT_EQ(names, (std::set<std::string>{"A.TSN", "B.TSN", "L.TSN"}));
+  EXPECT_EQ(s.links(), std::vector<std::string>{"X.TSN"});
 }
 
 TEST(DirSearch, ReportsSizeAndAttributeBits) {
@@ -310,6 +335,67 @@ TEST(File, BinaryModeKeepsEveryByte) {
   ASSERT_TRUE(f.puts("\n"));
   ASSERT_TRUE(f.close());
   EXPECT_EQ(t.read("b.bin"), all + "\n");
+}
+
+// Large binary reads go straight to the file, small ones and line reads through a buffer; in any
+// mix every byte comes once and in order.
+TEST(File, ReadsOfEverySizeKeepTheirOrder) {
+  Scratch t;
+  std::string all;
+  for (int i = 0; i < 5000; ++i) all += static_cast<char>('a' + i % 26 + (i % 97 == 0 ? -40 : 0));
+  t.write("mix.bin", all);
+  File f;
+  ASSERT_TRUE(f.open(t.path("mix.bin"), File::Read, false));
+  std::string back(2000, '\0');
+  ASSERT_EQ(f.read(back.data(), 2000), 2000u);  // large: from the descriptor
+  int c = f.getc();                              // then through the stream
+  ASSERT_NE(c, EOF);
+  back += static_cast<char>(c);
+  std::string rest(4000, '\0');
+  rest.resize(f.read(rest.data(), rest.size()));  // large again, after buffered ones
+  EXPECT_EQ(back + rest, all);
+  EXPECT_FALSE(f.failed());
+
+  // A file read whole in one large piece, its end found with or without a second read.
+  ASSERT_TRUE(f.open(t.path("mix.bin"), File::Read, false));
+  f.beingwritten();
+  std::string whole(8000, '\0');
+  whole.resize(f.read(whole.data(), whole.size()));
+  EXPECT_EQ(whole, all);
+  EXPECT_EQ(f.read(whole.data(), 1), 0u);
+  EXPECT_TRUE(f.close());
+}
+
+// A file taken while no one writes it is held so until it is closed: a writer that comes in the
+// meantime waits for the close (or, opening without waiting, is told to come back).
+TEST(File, AFileReadUnderLeaseCannotChangeUntilClosed) {
+  Scratch t;
+  t.write("S.TSN", "story");
+  File f;
+  ASSERT_TRUE(f.open(t.path("S.TSN"), File::Read, false));
+  EXPECT_FALSE(f.beingwritten());
+  int probe = ::open(t.path("S.TSN").c_str(), O_RDONLY);
+  bool leases = probe >= 0 && fcntl(probe, F_GETLEASE) >= 0;
+  if (probe >= 0) ::close(probe);
+  if (!leases) GTEST_SKIP() << "no leases on " << t.dir();
+  int writer = ::open(t.path("S.TSN").c_str(), O_WRONLY | O_NONBLOCK);
+  int err = errno;
+  if (writer >= 0) ::close(writer);
+  EXPECT_LT(writer, 0);
+  EXPECT_EQ(err, EWOULDBLOCK);
+  char buf[2000];
+  EXPECT_EQ(f.read(buf, sizeof buf), 5u);
+  EXPECT_TRUE(f.close());
+  writer = ::open(t.path("S.TSN").c_str(), O_WRONLY | O_NONBLOCK);
+  EXPECT_GE(writer, 0) << std::strerror(errno);
+  if (writer >= 0) ::close(writer);
+
+  // Another process writing it: no lease, and the file is reported as being written.
+  writer = ::open(t.path("S.TSN").c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_TRUE(f.open(t.path("S.TSN"), File::Read, false));
+  EXPECT_TRUE(f.beingwritten());
+  ::close(writer);
 }
 
 TEST(File, GetsReadsLinesLikeFgets) {
