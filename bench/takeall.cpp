@@ -10,6 +10,7 @@
 //
 // usage: takeall N dir feed program [arguments...], feed relative to dir; exits with the program's
 // exit code, 1 when it could not be run or ended before N stories were taken.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
@@ -19,6 +20,25 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// anyfile(dir): true while the directory holds an entry other than a directory.
+bool anyfile(const char* dir) {
+  DIR* d = opendir(dir);
+  if (d == nullptr) return false;
+  bool found = false;
+  while (dirent* e = readdir(d)) {
+    if (e->d_name[0] != '.' && e->d_type != DT_DIR) {
+      found = true;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 5) {
@@ -52,6 +72,7 @@ int main(int argc, char** argv) {
   // by every deletion, and waking it would be charged to the program's unlink.
   constexpr useconds_t LOOKUS = 500;
   long gone = 0;
+  bool overflowed = false;
   bool typed = false;
   int status = 0;
   bool ended = false;
@@ -67,10 +88,16 @@ int main(int argc, char** argv) {
       for (ssize_t r; (r = read(watch, buf, sizeof buf)) > 0;) {
         for (char* at = buf; at < buf + r;) {
           auto* e = reinterpret_cast<inotify_event*>(at);
-          if (!(e->mask & IN_ISDIR)) ++gone;
+          if (e->mask & IN_Q_OVERFLOW) {
+            overflowed = true;
+          } else if (!(e->mask & IN_ISDIR)) {
+            ++gone;
+          }
           at += sizeof(inotify_event) + e->len;
         }
       }
+      // A queue that overflowed has lost count: the files are gone when none is left.
+      if (overflowed && !anyfile(argv[3])) gone = n;
     }
     // Once Q is typed, wait for the end; before, see now and then whether the program has ended.
     pid_t w = waitpid(child, &status, typed ? 0 : WNOHANG);
