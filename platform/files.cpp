@@ -4,8 +4,9 @@
 // binary files, and atomic replacement. The directory search is on the hot path of feed intake
 // (a directory may hold thousands of story files), so it decides on the name and the entry type
 // readdir reports before it asks the file system anything more, and stats only the entries that
-// match (a search for names alone not even those, unless readdir cannot tell a file from a link). Symbolic links are followed: DOS had none, and a link to a regular file is taken as that
-// file, a link to anything else (or a dangling one) is skipped.
+// match (a search for names alone not even those, unless readdir cannot tell a file from a link).
+// Symbolic links are followed: DOS had none, and a link to a regular file is taken as that file,
+// a link to anything else (or a dangling one) is skipped.
 #include "platform/files.h"
 
 #include <dirent.h>

@@ -11,9 +11,9 @@
 // football gives up on the entry. Hockey reads the body line by line for the first goal or note,
 // and writes its play with a blank for each line break or other unprintable byte.
 //
-// Flat.log is a diagnostic trace in text mode (its records are built with the CR of each line end); the baseball extractor traces each character it
-// handles, with the rest of the text behind it. Texts logged here are kept exactly as sites see
-// them, misspellings included.
+// Flat.log is a diagnostic trace in text mode (its records are built with the CR of each line end
+// in place); the baseball extractor traces each character it handles, with the rest of the text
+// behind it. Texts logged here are kept exactly as sites see them, misspellings included.
 #include "sports/feed/pbp.h"
 
 #include <strings.h>
