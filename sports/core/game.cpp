@@ -165,6 +165,8 @@ void blankline(line* l) {
 
 int islineblank(const line* l) { return l->value[0] == 0; }
 
+bool issport(const game* x, const char* code) { return std::memcmp(x->sport, code, 2) == 0; }
+
 void blankgame(game* h) {
   h->visitteam = 0;
   h->hometeam = 0;

@@ -154,6 +154,9 @@ void sortgames();
 // equal those of g; null if there is none.
 game* findgame(const game* g, game* base, int count);
 
+// issport(x, code): the game x is of the sport code (two characters).
+bool issport(const game* x, const char* code);
+
 // blankgame(h): resets a record to an empty game; leaves sport, day, seq and suppress alone.
 void blankgame(game* h);
 

@@ -35,7 +35,7 @@
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "sports/core/table.h"
-#include "sports/feed/process.h"
+#include "sports/feed/dispatch.h"
 
 namespace sports {
 

@@ -16,7 +16,7 @@
 #include <cstring>
 
 #include "platform/text.h"
-#include "sports/feed/process.h"
+#include "sports/feed/storytext.h"
 
 namespace sports {
 

@@ -33,8 +33,6 @@ State stateof(const game* g) {
   return g->status <= 95 ? INPROGRESS : FINAL;
 }
 
-bool issport(const game* g, const char* code) { return std::memcmp(g->sport, code, 2) == 0; }
-
 // num(x): a record number as the pages print it, 16 bits unsigned.
 unsigned num(int16_t x) { return static_cast<uint16_t>(x); }
 

@@ -24,8 +24,8 @@
 #include "platform/clock.h"
 #include "sports/core/game.h"
 #include "sports/core/settings.h"
+#include "sports/feed/dispatch.h"
 #include "sports/feed/pbp.h"
-#include "sports/feed/process.h"
 #include "tests/fuzz/fuzzutil.h"
 #include "tests/support/teams.h"
 

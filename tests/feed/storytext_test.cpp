@@ -1,9 +1,9 @@
-// process_test.cpp: the string functions of the story parsers.
+// storytext_test.cpp: the string functions of the story parsers.
 //
 // `getdigits` reads the fixed-column numbers of a score line, `xstrstr` finds the phrases of the
 // pitcher reader. Both must stop at the NUL that ends a slug line or a story: each case is put
 // in a heap block of exactly its size, so a read past the NUL is the sanitizer's to see.
-#include "sports/feed/process.h"
+#include "sports/feed/storytext.h"
 
 #include <gtest/gtest.h>
 
