@@ -25,7 +25,7 @@
 #include "platform/clock.h"
 #include "sports/core/game.h"
 #include "sports/core/teams.h"
-#include "sports/pages/boards.h"
+#include "sports/pages/schedule.h"
 
 namespace {
 

@@ -31,6 +31,7 @@
 #include "sports/feed/intake.h"
 #include "sports/odds/wizard.h"
 #include "sports/pages/boards.h"
+#include "sports/pages/schedule.h"
 
 namespace sports {
 namespace {

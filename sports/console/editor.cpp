@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/text.h"
+#include "sports/core/dates.h"
 #include "sports/core/table.h"
 #include "sports/core/teams.h"
 #include "sports/odds/slots.h"

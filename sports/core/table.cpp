@@ -1,37 +1,28 @@
-// table.cpp: the table check, the table dump, pruning and the date texts.
+// table.cpp: the table check, the table dump and pruning.
 //
 // The game table is checked for damage before and after every story and at many points of the odds
 // reader; checkcookie repairs each bad field on the spot and says so on the console. The dump file
 // is the table's records written raw, 266 bytes each, with nothing around them: it is written
 // after every beep cycle and at the end of every run (other dumps before pruning, beeps and the
 // shell) and read back at the next start. A dump is replaced atomically, so a failed write never
-// costs the table that was on disk. The date texts at the end are the small conversions the pages
-// use.
+// costs the table that was on disk.
 //
 // The console messages of the table check are kept exactly as sites know them.
 #include "sports/core/table.h"
 
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
 
 namespace sports {
 
 namespace {
-
-// The week-day names, Sunday first. "Wednsday" is the site's spelling: it keeps every long name
-// within eight letters.
-const char* const shortdays[7] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
-const char* const longdays[7] = {"Sunday",   "Monday", "Tuesday", "Wednsday",
-                                 "Thursday", "Friday", "Saturday"};
 
 // inuse(): the number of records in use, never more than the table holds and 0 without a table.
 int inuse() {
@@ -42,33 +33,6 @@ int inuse() {
 // badvalue(index, value, label): the console report shared by six of the checks.
 void badvalue(int index, int value, const char* label) {
   platform::cprintf("*BAD SEQ %d %d :%s*\r\n", index, value, label);
-}
-
-// readnumber(s): the decimal number at s in the manner of atoi: leading white space, an optional
-// sign, then as many digits as there are; 0 when there are none. The value is kept modulo 2^32,
-// so a long run of digits cannot overflow and the low bits come out as the exact number's.
-uint32_t readnumber(const char* s) { return static_cast<uint32_t>(platform::readdecimal(s)); }
-
-// column(s, n): s + n when the text reaches column n, else null; never reads past the terminator.
-const char* column(const char* s, int n) {
-  for (int i = 0; i < n; ++i)
-    if (s[i] == '\0') return nullptr;
-  return s + n;
-}
-
-// weekday(d): 0 (Sunday) to 6 of 00:00:01 local time on d, or -1 when d has no calendar time.
-int weekday(const date* d) {
-  if (d == nullptr) return -1;
-  std::tm tm{};
-  tm.tm_year = d->da_year - 1900;
-  tm.tm_mon = d->da_mon - 1;
-  tm.tm_mday = d->da_day;
-  tm.tm_hour = 0;
-  tm.tm_min = 0;
-  tm.tm_sec = 1;
-  tm.tm_isdst = -1;
-  if (platform::mktm(tm) == -1) return -1;
-  return (tm.tm_wday >= 0 && tm.tm_wday <= 6) ? tm.tm_wday : -1;
 }
 
 // sound(g, teams): g passes every check of checkcookie, with team numbers from 0 to teams - 1.
@@ -196,45 +160,6 @@ void removegame(int index) {
                static_cast<size_t>(count - index - 1) * sizeof(game));
   std::memset(&games[count - 1], 0, sizeof(game));
   gamecount = static_cast<uint16_t>(count - 1);
-}
-
-// A text that ends before the day's or the year's column gives 0 for that field, as an empty
-// number would. Month and day keep the low 8 bits of what was read, the year the low 16.
-int str2date(date* d, const char* s) {
-  if (d == nullptr) return 0;
-  if (s == nullptr) s = "";
-  const char* daytext = column(s, 3);
-  const char* yeartext = daytext != nullptr ? column(daytext, 3) : nullptr;
-  d->da_mon = static_cast<int8_t>(readnumber(s));
-  d->da_day = static_cast<int8_t>(daytext != nullptr ? readnumber(daytext) : 0u);
-  d->da_year = static_cast<int16_t>(yeartext != nullptr ? readnumber(yeartext) : 0u);
-  return 0;
-}
-
-// "%02d/%02d" by hand: with both fields in 0 to 99 it is always five characters. A negative month
-// or day could take more than the six bytes ("-128"), so any negative field gives "?" as well.
-const char* date2str(char* s, const date* d) {
-  if (s == nullptr || d == nullptr) return "?";
-  if (d->da_mon < 0 || d->da_mon > 99 || d->da_day < 0 || d->da_day > 99) return "?";
-  int mon = d->da_mon, day = d->da_day;
-  s[0] = static_cast<char>('0' + mon / 10);
-  s[1] = static_cast<char>('0' + mon % 10);
-  s[2] = '/';
-  s[3] = static_cast<char>('0' + day / 10);
-  s[4] = static_cast<char>('0' + day % 10);
-  s[5] = '\0';
-  return s;
-}
-
-const char* dow(const date* d) {
-  int w = weekday(d);
-  return w < 0 ? "??" : shortdays[w];
-}
-
-// A date without a calendar time gives "??", as the short form does.
-const char* dowlong(const date* d) {
-  int w = weekday(d);
-  return w < 0 ? "??" : longdays[w];
 }
 
 }  // namespace sports

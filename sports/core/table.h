@@ -1,8 +1,8 @@
-// table.h: the table check, the table dump, pruning and the date texts.
+// table.h: the table check, the table dump and pruning.
 //
 // `checkcookie` checks and repairs every game in use and reports on the console. The table is
 // written raw to a dump file, replaced atomically, and read back at start. Pruning removes the
-// games dated before a day. The small date functions turn dates into texts for the pages.
+// games dated before a day.
 #pragma once
 
 #include <functional>
@@ -35,13 +35,5 @@ void removegame(int index);
 // removegames(match): removes every game in use for which match(game) is true, keeping the order
 // of the rest. Returns the number removed.
 int removegames(const std::function<bool(const game&)>& match);
-
-// str2date(d, s): reads "MM/DD/YYYY" from fixed columns 0, 3 and 6 of s. Returns 0.
-int str2date(date* d, const char* s);
-// date2str(s, d): "MM/DD" into s (6 bytes) and returns s; "?" (s untouched) if month or day > 99.
-const char* date2str(char* s, const date* d);
-// dow(d): "Su" to "Sa", "??" when d has no calendar time. dowlong(d): "Sunday" to "Saturday".
-const char* dow(const date* d);
-const char* dowlong(const date* d);
 
 }  // namespace sports

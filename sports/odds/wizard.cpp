@@ -21,7 +21,7 @@
 #include "sports/core/settings.h"
 #include "sports/core/table.h"
 #include "sports/core/teams.h"
-#include "sports/odds/lines.h"
+#include "sports/odds/translate.h"
 
 namespace sports {
 

@@ -1,27 +1,14 @@
-// boards.h: the boards and the output schedule.
+// boards.h: the ticker, the score board and the finals board.
 //
-// `dump` rewrites the ticker, the boards and the game lists from the table at every beep, in a
-// fixed order and under fixed windows of the time of day: the ticker takes box 0 and up, then the
-// finals board files B_FINALS.000 and up, the score board B_SCORE.OUT, the daily game lists, the
-// finals or the coming-games lists, and twice a day the basic lists from box 200. On the first
-// beep of each day the ticker and the score board show the title block instead of games.
-// `scoreboardclear` starts the score board afresh at the new day.
+// At every beep the schedule (pages/schedule.h) writes the ticker from box 0 on, the finals board
+// files B_FINALS.000 and up and the score board B_SCORE.OUT. On the first beep of each day the
+// ticker and the score board show the title block instead of games. `scoreboardclear` starts the
+// score board afresh at the new day.
 #pragma once
 
 #include "sports/core/game.h"
 
 namespace sports {
-
-// The fixed times of day of the schedule.
-extern const time yest_time;      // 11:00:00.00: end of the finals lists, start of the supplement
-extern const time supp_time_end;  // 20:00:00.45: end of the supplement lists
-extern const time basic_time1;    // 06:30 and 12:45: the minutes of the basic lists
-extern const time basic_time2;
-
-// The windows, for a clock time t: 1 or 0.
-int yesttime(const time& t);       // t is 11:00:00.00 or later
-int supplementtime(const time& t); // t is after 11:00:00.00 and not after 20:00:00.45
-int basictime(const time& t);      // the hour and minute of t are 06:30 or 12:45
 
 // tickercheck(g): the game's ticker flag; non-zero when it has news for the ticker page.
 int tickercheck(const game* g);
@@ -46,10 +33,6 @@ void scoreboard(const char* fname);
 // holds 900 characters. With no final game no file is written. A file that cannot be created is
 // reported with error(); the games meant for it are lost, the next file keeps its number.
 void finalboard();
-
-// dump(): writes every page file from the table, in the order of the schedule. Clears `copyright`.
-// Failures are reported through error() and do not stop the later pages.
-void dump();
 
 // scoreboardclear(): sets the status of every game for which boardcheck holds back to 0, so that
 // games in play or changed in the last five minutes start the new day as not started.

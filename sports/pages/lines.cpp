@@ -13,7 +13,7 @@
 
 #include "platform/clock.h"
 #include "sports/core/gameclock.h"
-#include "sports/core/table.h"
+#include "sports/core/dates.h"
 #include "sports/core/teams.h"
 #include "sports/pages/buffer.h"
 

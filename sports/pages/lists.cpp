@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "sports/core/table.h"
+#include "sports/core/dates.h"
 #include "sports/pages/buffer.h"
 #include "sports/pages/lines.h"
 

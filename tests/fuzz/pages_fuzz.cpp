@@ -29,7 +29,7 @@
 #include "platform/clock.h"
 #include "sports/core/game.h"
 #include "sports/core/settings.h"
-#include "sports/pages/boards.h"
+#include "sports/pages/schedule.h"
 #include "tests/fuzz/fuzzutil.h"
 #include "tests/support/clock.h"
 #include "tests/support/teams.h"

@@ -1,5 +1,6 @@
 // boards_test.cpp: the time windows, the score board, the finals board and the new day's clearing.
 #include "sports/pages/boards.h"
+#include "sports/pages/schedule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// lines_test.cpp: line translation and the column walk.
+// translate_test.cpp: line translation and the column walk.
 //
 // The translation is a table of line texts by sport. The walk runs on a game record of its own,
 // with the test clock set, in a scratch directory where NEWLINES.LOG is written.
-#include "sports/odds/lines.h"
+#include "sports/odds/translate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// lines.cpp: line translation and the column walk of an odds row.
+// translate.cpp: line translation and the column walk of an odds row.
 //
 // The odds service writes each sportsbook's line as a right-aligned text of six characters: a
 // spread ("  -3.5"), a money line ("  -150"), a total ("   8o"), or one of a few codes for the
@@ -8,7 +8,7 @@
 //
 // The texts stored here ("PPD", "OFF", "NL", "PK", "-,EVEN") and the NEWLINES.LOG entries,
 // misspelling included, are what the pages and the sites' tools read: keep them exactly.
-#include "sports/odds/lines.h"
+#include "sports/odds/translate.h"
 
 #include <cstring>
 

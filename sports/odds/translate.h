@@ -1,4 +1,4 @@
-// lines.h: line translation and the column walk of an odds row.
+// translate.h: line translation and the column walk of an odds row.
 //
 // Each odds row carries one team's line at four sportsbooks, in four fixed columns of 14
 // characters: a line text of 6 and a money text of 8. `xlateline` turns one column into the short
