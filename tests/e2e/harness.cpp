@@ -272,18 +272,18 @@ Result run(const Run& r) {
 
 const std::string DEMOSITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
 
-void copydemosite(const Scratch& s, Stories stories) {
+void copydemosite(const Scratch& s, Stories stories, const std::string& site) {
   namespace fs = std::filesystem;
   if (stories == Stories::ASIS) {
-    fs::copy(DEMOSITE, s.dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(site, s.dir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     fs::create_directories(s.path("feed"));
     return;
   }
-  for (const auto& e : fs::directory_iterator(DEMOSITE)) {
+  for (const auto& e : fs::directory_iterator(site)) {
     if (e.is_regular_file()) fs::copy_file(e.path(), s.path(e.path().filename()));
   }
   fs::create_directories(s.path("feed"));
-  for (const auto& e : fs::directory_iterator(DEMOSITE + "/stories")) {
+  for (const auto& e : fs::directory_iterator(site + "/stories")) {
     if (e.path().extension() != ".TSN") continue;  // the directory's own notes are no story
     fs::copy_file(e.path(), s.path("feed/" + e.path().filename().string()));
   }

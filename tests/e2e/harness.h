@@ -76,8 +76,9 @@ enum class Stories {
   ASIS,    // the whole site as it stands (its stories in stories/, the day's schedule in day/) and
            // an empty feed/, as the demo's day does
 };
-// copydemosite(s, stories): the demo site laid out in s. Throws when a file cannot be copied.
-void copydemosite(const Scratch& s, Stories stories);
+// copydemosite(s, stories, site): the demo site (or another site directory laid out as the
+// demo's is) laid out in s. Throws when a file cannot be copied.
+void copydemosite(const Scratch& s, Stories stories, const std::string& site = DEMOSITE);
 
 // A site for `sports`: two teams (1 NYY, 2 BOS), and WIZARD.BAT, BEEP.BAT and NEWDAY.BAT, each
 // appending one line per call to a log of its own (WIZARD.LOG; BEEP.LOG with its arguments;

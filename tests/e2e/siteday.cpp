@@ -16,6 +16,19 @@
 // is instead of starting the clock afresh. The checks never depend on how fast the machine is:
 // where a turn of the loop falls is read from the status lines that `sports` prints, and a beep
 // window the loop happened not to turn in (the window lasts 42 ms of real time) asks for nothing.
+//
+// Other CTest entries run this same day in another setting, named by the environment:
+//   SITEDAY_BIN=dir    the eight programs are taken from dir instead of the build's bin directory,
+//                      and every process of the day has PATH=dir:/usr/bin:/bin;
+//   SITEDAY_SITE=dir   the site directory copied for the day instead of examples/site (laid out
+//                      as it is: the batch files, TEAMS.DAT, ANNOUNCE.TXT, stories/ and day/);
+//   SITEDAY_WRAP=cmd   a command line, split on blanks, put in front of each process the test
+//                      launches (`sports` with the wire receiver, and `sports` again): say, a
+//                      script that enters a mount namespace. It must run the command it is given
+//                      with its arguments, keep standard input and output, keep the process id
+//                      namespace (the test signals the receiver by its pid) and let SIGTERM reach
+//                      `sports` (exec it). A first word without a slash is looked up on the PATH.
+// Without them the day runs the build's programs on the demo site, as it always has.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -43,7 +56,6 @@ namespace {
 namespace fs = std::filesystem;
 using sports::game;
 
-const std::string SITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
 constexpr int SPEED = 240;          // site seconds per real second
 constexpr int INTERVAL = 300;       // the site's beep interval, /V300
 constexpr int DAYSTART = 5 * 3600 + 59 * 60;   // 05:59:00, the first run starts
@@ -60,6 +72,33 @@ const std::string FIRSTRUN =
     CHECKSHARED + "sh day/FEED.SH stories feed >FEED.LOG 2>&1 & echo $! >FEED.PID; "
                   "exec sports /Pfeed /V300";
 const std::string SECONDRUN = CHECKSHARED + "exec sports /Pfeed /V300";
+
+// The setting of the day: where the programs come from, which site is copied, and what goes in
+// front of each launched process (see the top of the file).
+struct Setting {
+  std::string path;                // PATH of every process of the day
+  std::string site;                // the site directory copied for the day
+  std::vector<std::string> wrap;   // the words put in front of each launched process
+};
+
+// setting(): the day's setting from SITEDAY_BIN, SITEDAY_SITE and SITEDAY_WRAP; the build's
+// programs on the demo site with the test's own PATH behind them when none is set.
+Setting setting() {
+  Setting st;
+  if (const char* dir = std::getenv("SITEDAY_BIN"); dir && *dir) {
+    st.path = std::string(dir) + ":/usr/bin:/bin";
+  } else {
+    const char* path = std::getenv("PATH");
+    st.path = std::string(TEST_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin");
+  }
+  const char* site = std::getenv("SITEDAY_SITE");
+  st.site = site && *site ? site : e2e::DEMOSITE;
+  if (const char* wrap = std::getenv("SITEDAY_WRAP")) {
+    std::istringstream words(wrap);
+    for (std::string w; words >> w;) st.wrap.push_back(w);
+  }
+  return st;
+}
 
 // clocktext(second): "@2026-05-14 HH:MM:SS x240", the clock of a run that starts at that second
 // of the day.
@@ -135,18 +174,27 @@ struct Day {
 };
 
 // copysite(s): the demo site in s, its stories beside it and an empty feed directory.
-void copysite(const e2e::Scratch& s) { e2e::copydemosite(s, e2e::Stories::ASIS); }
+void copysite(const e2e::Scratch& s) {
+  e2e::copydemosite(s, e2e::Stories::ASIS, setting().site);
+}
 
-// launch(s, script, start, until): runs the script with /bin/sh in the site, on the shared clock
-// that starts at the second `start` of the day, until SIGTERM at the second `until`. Tries again
-// when the clock could not be shared.
+// launch(s, script, start, until): runs the script with /bin/sh in the site (behind the setting's
+// wrapper, with its PATH), on the shared clock that starts at the second `start` of the day, until
+// SIGTERM at the second `until`. Tries again when the clock could not be shared.
 e2e::Result launch(const e2e::Scratch& s, const std::string& script, int start, int until) {
+  Setting st = setting();
   e2e::Run r;
-  r.program = "/bin/sh";
-  r.args = {"-c", script};
+  if (st.wrap.empty()) {
+    r.program = "/bin/sh";
+  } else {
+    // env finds a wrapper named without a directory on the day's PATH.
+    r.program = "/usr/bin/env";
+    r.args = st.wrap;
+    r.args.push_back("/bin/sh");
+  }
+  r.args.insert(r.args.end(), {"-c", script});
   r.dir = s.dir();
   r.faketime = clocktext(start);
-  const char* path = std::getenv("PATH");
   r.env = {{"FAKETIME_DONT_RESET", "1"},
            // The steady clock as it is: the grace a batch file gets at a stop is five seconds of
            // it, not five of the site's (21 ms).
@@ -154,7 +202,7 @@ e2e::Result launch(const e2e::Scratch& s, const std::string& script, int start, 
            // A file's times as they stand: faked, they drift with the fast clock, and no file
            // would ever match the delivered mark that ARCHPICK leaves on it.
            {"NO_FAKE_STAT", "1"},
-           {"PATH", std::string(TEST_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin")}};
+           {"PATH", st.path}};
   r.keepstdin = true;
   r.termafterms = (until - start) * 1000 / SPEED;
   r.timeoutms = r.termafterms + 60000;
