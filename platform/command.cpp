@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dirsearch.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace platform {

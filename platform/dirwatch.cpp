@@ -17,7 +17,8 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/files.h"
+#include "platform/dirsearch.h"
+#include "platform/paths.h"
 
 namespace platform {
 

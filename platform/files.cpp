@@ -1,12 +1,8 @@
-// files.cpp: DOS file services on Linux.
+// files.cpp: File, the appends and the atomic replacement of a file.
 //
-// Directory search, names without case, attribute bits and the archive mark, text-mode and
-// binary files, and atomic replacement. The directory search is on the hot path of feed intake
-// (a directory may hold thousands of story files), so it decides on the name and the entry type
-// readdir reports before it asks the file system anything more, and stats only the entries that
-// match (a search for names alone not even those, unless readdir cannot tell a file from a link).
-// Symbolic links are followed: DOS had none, and a link to a regular file is taken as that file,
-// a link to anything else (or a dangling one) is skipped.
+// File is a descriptor opened never to wait, with a stdio stream made over it only when a call
+// needs one. The appends keep a few logs open between entries and look at the path again before
+// each one. A replaced file is written beside the old one under a hidden name and renamed over it.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -15,98 +11,18 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace platform {
-
-namespace {
-
-// The extended attribute that holds the delivered mark.
-constexpr const char* ARCHIVEATTR = "user.archive.delivered";
-
-// globmatch(mask, name): the plain wildcard match, "*" any run of characters, "?" exactly one.
-// Linear backtracking on the last "*", so no mask can make it slow.
-bool globmatch(const char* m, size_t mn, const char* s, size_t sn) {
-  size_t mi = 0, si = 0;
-  size_t star = std::string::npos, starsi = 0;
-  while (si < sn) {
-    if (mi < mn && m[mi] == '*') {
-      star = mi++;
-      starsi = si;
-    } else if (mi < mn && (m[mi] == '?' || asciilower(m[mi]) == asciilower(s[si]))) {
-      ++mi;
-      ++si;
-    } else if (star != std::string::npos) {
-      mi = star + 1;
-      si = ++starsi;
-    } else {
-      return false;
-    }
-  }
-  while (mi < mn && m[mi] == '*') ++mi;
-  return mi == mn;
-}
-
-// mtimens(st): the modification time in nanoseconds.
-int64_t mtimens(const struct stat& st) {
-  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-}
-
-// markfor(st): the text of the delivered mark for a file in this state.
-std::string markfor(const struct stat& st) {
-  return std::to_string(mtimens(st)) + " " + std::to_string(static_cast<int64_t>(st.st_size));
-}
-
-// archiveset(path, st): true unless the file carries a mark matching its modification time and
-// size. A file whose attribute cannot be read counts as not yet delivered.
-bool archiveset(const std::string& path, const struct stat& st) {
-  char buf[64];
-  ssize_t n = getxattr(path.c_str(), ARCHIVEATTR, buf, sizeof buf);
-  if (n <= 0) return true;
-  return std::string(buf, static_cast<size_t>(n)) != markfor(st);
-}
-
-unsigned attribof(const std::string& path, const std::string& name, const struct stat& st) {
-  unsigned a = 0;
-  if (!(st.st_mode & S_IWUSR)) a |= FA_RDONLY;
-  if (!name.empty() && name[0] == '.') a |= FA_HIDDEN;
-  if (archiveset(path, st)) a |= FA_ARCH;
-  return a;
-}
-
-// withwriteaccess(path, st, op): runs op(); when it is refused because the owner's write bit is
-// off (user attributes need write access), lends that bit for the one call. The mode change
-// touches only the change time, never the modification time the mark records.
-template <typename Op>
-bool withwriteaccess(const std::string& path, const struct stat& st, Op op) {
-  if (op() == 0) return true;
-  if ((errno != EACCES && errno != EPERM) || (st.st_mode & S_IWUSR) || st.st_uid != geteuid()) {
-    return false;
-  }
-  mode_t mode = st.st_mode & 07777;
-  if (chmod(path.c_str(), mode | S_IWUSR) != 0) return false;
-  int rc = op();
-  int saved = errno;
-  if (chmod(path.c_str(), mode) != 0 && rc == 0) return false;
-  errno = saved;
-  return rc == 0;
-}
-
-}  // namespace
-
-std::string joinpath(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir == "/") return "/" + name;
-  return dir + "/" + name;
-}
 
 bool writeall(int fd, const void* buf, size_t n) {
   const char* p = static_cast<const char*>(buf);
@@ -122,184 +38,7 @@ bool writeall(int fd, const void* buf, size_t n) {
   return true;
 }
 
-bool wildmatch(const std::string& mask, const std::string& name) {
-  if (globmatch(mask.data(), mask.size(), name.data(), name.size())) return true;
-  // DOS lets "NAME.*" match a name with no extension at all, which also makes "*.*" match all.
-  if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 &&
-      name.find('.') == std::string::npos) {
-    return globmatch(mask.data(), mask.size() - 2, name.data(), name.size());
-  }
-  return false;
-}
-
-// ---- Directory search ----
-
-DirSearch::DirSearch(const std::string& dir, const std::string& mask, Detail detail)
-    : detail_(detail) {
-  open(dir, mask);
-}
-
-DirSearch::DirSearch(const std::string& pathmask) {
-  std::string dir, mask;
-  splitpath(pathmask, dir, mask);
-  open(dir, mask);
-}
-
-DirSearch::~DirSearch() {
-  if (dir_) closedir(static_cast<DIR*>(dir_));
-}
-
-void DirSearch::open(const std::string& dir, const std::string& mask) {
-  dirname_ = dir.empty() ? "/" : dir;
-  mask_ = mask;
-  dir_ = opendir(dirname_.c_str());
-}
-
-bool DirSearch::next(FindEntry& out) {
-  if (!dir_) return false;
-  DIR* d = static_cast<DIR*>(dir_);
-  while (struct dirent* e = readdir(d)) {
-    const char* name = e->d_name;
-    if (name[0] == '.') continue;  // hidden, and "." and ".."
-    unsigned char type = e->d_type;
-    if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) continue;
-    std::string n(name);
-    if (!wildmatch(mask_, n)) continue;
-    if (type == DT_REG && detail_ == NamesOnly) {
-      out = FindEntry{};
-      out.name = std::move(n);
-      return true;
-    }
-    struct stat st;
-    if (fstatat(dirfd(d), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
-      bool link = type == DT_LNK || (type == DT_UNKNOWN &&
-                                     fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                     S_ISLNK(st.st_mode));
-      if (link) links_.push_back(std::move(n));
-      continue;
-    }
-    out = FindEntry{};
-    if (detail_ == Full) {
-      out.attrib = attribof(joinpath(dirname_, n), n, st);
-      out.size = st.st_size;
-      out.mtime = st.st_mtime;
-    }
-    out.name = std::move(n);
-    return true;
-  }
-  return false;
-}
-
-// ---- Names and attributes ----
-
-void splitpath(const std::string& path, std::string& dir, std::string& name) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    name = path;
-    return;
-  }
-  name = path.substr(slash + 1);
-  size_t end = slash;
-  while (end > 0 && path[end - 1] == '/') --end;  // "a//b" has the directory "a"
-  dir = end == 0 ? "/" : path.substr(0, end);
-}
-
-std::string resolvename(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0) return path;
-  std::string dir, name;
-  splitpath(path, dir, name);
-  if (name.empty()) return path;
-  DIR* d = opendir(dir.c_str());
-  if (!d) return path;
-  std::string found;
-  while (struct dirent* e = readdir(d)) {
-    if (equalnocase(name, e->d_name)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  closedir(d);
-  if (found.empty()) return path;
-  return path.substr(0, path.size() - name.size()) + found;
-}
-
-bool fileattrib(const std::string& path, unsigned& attrib) {
-  std::string p = resolvename(path);
-  struct stat st;
-  if (stat(p.c_str(), &st) != 0) return false;
-  std::string dir, name;
-  splitpath(p, dir, name);
-  attrib = attribof(p, name, st);
-  return true;
-}
-
-bool setarchive(const std::string& path, bool on, bool* nomarks) {
-  if (nomarks) *nomarks = false;
-  std::string p = resolvename(path);
-  struct stat st;
-  if (stat(p.c_str(), &st) != 0) return false;
-  std::string mark = markfor(st);
-  bool ok = withwriteaccess(p, st, [&] {
-    if (!on) return setxattr(p.c_str(), ARCHIVEATTR, mark.data(), mark.size(), 0);
-    int rc = removexattr(p.c_str(), ARCHIVEATTR);
-    if (rc != 0 && errno == ENODATA) rc = 0;  // no mark: the bit is set already
-    return rc;
-  });
-  if (!ok && nomarks) *nomarks = errno == ENOTSUP || errno == EOPNOTSUPP;
-  return ok;
-}
-
-// The exact name first; the name is looked for without regard to case only when it is not there.
-bool removefile(const std::string& path) {
-  if (unlink(path.c_str()) == 0) return true;
-  if (errno != ENOENT) return false;
-  std::string resolved = resolvename(path);
-  return resolved != path && unlink(resolved.c_str()) == 0;
-}
-
-bool makedir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
-
-bool fileexists(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) == 0) return true;
-  std::string p = resolvename(path);
-  return p != path && stat(p.c_str(), &st) == 0;
-}
-
-bool isdirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool isfile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool samefile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(resolvename(a).c_str(), &sa) == 0 && stat(resolvename(b).c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-bool samepath(const std::string& a, const std::string& b) {
-  if (samefile(a, b)) return true;
-  std::string ra = resolvename(a), rb = resolvename(b);
-  struct stat st;
-  if (lstat(ra.c_str(), &st) == 0 || lstat(rb.c_str(), &st) == 0) return false;
-  std::string da, na, db, nb;
-  splitpath(ra, da, na);
-  splitpath(rb, db, nb);
-  if (na != nb) return false;
-  char* ca = realpath(da.c_str(), nullptr);
-  char* cb = realpath(db.c_str(), nullptr);
-  bool same = ca && cb && std::strcmp(ca, cb) == 0;
-  std::free(ca);
-  std::free(cb);
-  return same;
-}
+// ---- Atomic replacement ----
 
 bool replacefile(const std::string& path, const void* data, size_t n) {
   std::string target = resolvename(path);
@@ -369,22 +108,8 @@ int removeleftovers(const std::string& path) {
 
 File::~File() { close(); }
 
-File::File(File&& other) noexcept
-    : fd_(other.fd_),
-      fp_(other.fp_),
-      how_(other.how_),
-      text_(other.text_),
-      fifo_(other.fifo_),
-      failed_(other.failed_),
-      leased_(other.leased_),
-      pending_(other.pending_),
-      size_(other.size_),
-      offset_(other.offset_) {
-  other.fd_ = -1;
-  other.fp_ = nullptr;
-  other.leased_ = false;
-  other.pending_ = EOF;
-}
+// A File moved from holds no file afterwards, as one closed does.
+File::File(File&& other) noexcept { *this = std::move(other); }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
@@ -399,10 +124,7 @@ File& File::operator=(File&& other) noexcept {
     pending_ = other.pending_;
     size_ = other.size_;
     offset_ = other.offset_;
-    other.fd_ = -1;
-    other.fp_ = nullptr;
-    other.leased_ = false;
-    other.pending_ = EOF;
+    other.reset();
   }
   return *this;
 }
@@ -410,11 +132,6 @@ File& File::operator=(File&& other) noexcept {
 bool File::open(const std::string& path, Mode mode, bool text) {
   close();
   text_ = text;
-  failed_ = false;
-  leased_ = false;
-  pending_ = EOF;
-  size_ = 0;
-  offset_ = 0;
   int flags = O_RDONLY;
   const char* how = "rb";
   switch (mode) {
@@ -587,14 +304,21 @@ bool File::printf(const char* fmt, ...) {
 }
 
 bool File::close() {
-  if (fd_ < 0) return true;
-  bool ok = !failed_;
-  if (fp_) {
-    ok = std::fflush(fp_) == 0 && !std::ferror(fp_) && ok;
-    ok = (std::fclose(fp_) == 0) && ok;
-  } else {
-    ok = (::close(fd_) == 0) && ok;
+  bool ok = true;
+  if (fd_ >= 0) {
+    ok = !failed_;
+    if (fp_) {
+      ok = std::fflush(fp_) == 0 && !std::ferror(fp_) && ok;
+      ok = (std::fclose(fp_) == 0) && ok;
+    } else {
+      ok = (::close(fd_) == 0) && ok;
+    }
   }
+  reset();
+  return ok;
+}
+
+void File::reset() {
   fd_ = -1;
   fp_ = nullptr;
   pending_ = EOF;
@@ -603,7 +327,6 @@ bool File::close() {
   leased_ = false;
   size_ = 0;
   offset_ = 0;
-  return ok;
 }
 
 size_t File::readraw(void* buf, size_t n) {

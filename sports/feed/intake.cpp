@@ -29,8 +29,10 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dirsearch.h"
 #include "platform/dirwatch.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"

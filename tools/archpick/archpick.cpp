@@ -20,7 +20,9 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dirsearch.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace archpick {
 

@@ -22,6 +22,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace pagepack {
 namespace {

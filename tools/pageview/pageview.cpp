@@ -21,7 +21,9 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/dirsearch.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace pageview {
 

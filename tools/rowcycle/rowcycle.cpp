@@ -20,6 +20,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace rowcycle {
 

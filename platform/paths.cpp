@@ -1,0 +1,107 @@
+// paths.cpp: names and paths.
+//
+// A name is tried as it stands first: the look for it without regard to case reads the whole
+// directory, so it is made only when the exact name is not there.
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/text.h"
+
+namespace platform {
+
+std::string joinpath(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir == "/") return "/" + name;
+  return dir + "/" + name;
+}
+
+void splitpath(const std::string& path, std::string& dir, std::string& name) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    name = path;
+    return;
+  }
+  name = path.substr(slash + 1);
+  size_t end = slash;
+  while (end > 0 && path[end - 1] == '/') --end;  // "a//b" has the directory "a"
+  dir = end == 0 ? "/" : path.substr(0, end);
+}
+
+std::string resolvename(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return path;
+  std::string dir, name;
+  splitpath(path, dir, name);
+  if (name.empty()) return path;
+  DIR* d = opendir(dir.c_str());
+  if (!d) return path;
+  std::string found;
+  while (struct dirent* e = readdir(d)) {
+    if (equalnocase(name, e->d_name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  if (found.empty()) return path;
+  return path.substr(0, path.size() - name.size()) + found;
+}
+
+// The exact name first; the name is looked for without regard to case only when it is not there.
+bool removefile(const std::string& path) {
+  if (unlink(path.c_str()) == 0) return true;
+  if (errno != ENOENT) return false;
+  std::string resolved = resolvename(path);
+  return resolved != path && unlink(resolved.c_str()) == 0;
+}
+
+bool makedir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+bool fileexists(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) return true;
+  std::string p = resolvename(path);
+  return p != path && stat(p.c_str(), &st) == 0;
+}
+
+bool isdirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isfile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool samefile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(resolvename(a).c_str(), &sa) == 0 && stat(resolvename(b).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool samepath(const std::string& a, const std::string& b) {
+  if (samefile(a, b)) return true;
+  std::string ra = resolvename(a), rb = resolvename(b);
+  struct stat st;
+  if (lstat(ra.c_str(), &st) == 0 || lstat(rb.c_str(), &st) == 0) return false;
+  std::string da, na, db, nb;
+  splitpath(ra, da, na);
+  splitpath(rb, db, nb);
+  if (na != nb) return false;
+  char* ca = realpath(da.c_str(), nullptr);
+  char* cb = realpath(db.c_str(), nullptr);
+  bool same = ca && cb && std::strcmp(ca, cb) == 0;
+  std::free(ca);
+  std::free(cb);
+  return same;
+}
+
+}  // namespace platform
