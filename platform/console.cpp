@@ -274,23 +274,6 @@ void cprintf(const char* fmt, ...) {
 
 void eputs(const std::string& s) { put(2, s.data(), s.size()); }
 
-std::string escapename(const std::string& s) {
-  static const char HEX[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(s.size());
-  for (char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (c >= 0x20 && c <= 0x7E) {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += HEX[c >> 4];
-      out += HEX[c & 15];
-    }
-  }
-  return out;
-}
-
 void tone(int, int ms) {
   put(1, "\a", 1);
   sleepms(ms);

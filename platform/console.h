@@ -47,12 +47,6 @@ unsigned long long consoleoutput();
 // eputs(s): the same on the standard error output.
 void eputs(const std::string& s);
 
-// escapename(s): s as a message may quote it: every byte that is not printable ASCII (space to
-// "~") written as "\xNN", two upper-case hex digits; printable bytes as they stand. A name from
-// outside (a story file's, say) can then neither forge a log line nor drive the terminal. Cannot
-// fail.
-std::string escapename(const std::string& s);
-
 // tone(hz, ms): the speaker: the BEL character, then a pause of ms milliseconds.
 void tone(int hz, int ms);
 

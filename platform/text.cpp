@@ -37,6 +37,23 @@ uint64_t readdecimal(const char* s, bool* exact) {
   return negative ? 0u - v : v;
 }
 
+std::string escapename(const std::string& s) {
+  static const char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (char ch : s) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (asciiprint(ch)) {
+      out += ch;
+    } else {
+      out += "\\x";
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string vformat(const char* fmt, va_list ap, bool* ok) {
   char small[512];
   va_list again;

@@ -2,7 +2,7 @@
 //
 // DOS names and the console's keys know only ASCII case; numbers typed or passed on a command line
 // were read by the C library's atoi of a 16-bit machine; the system's printf formats produce
-// texts of any length. These are the one home of each of those, for the layer and for the
+// texts of any length; a name from outside is quoted with its unprintable bytes escaped. These are the one home of each of those, for the layer and for the
 // programs above it.
 #pragma once
 
@@ -25,12 +25,20 @@ inline bool asciidigit(char c) { return c >= '0' && c <= '9'; }  // 0 to 9
 inline bool asciiwhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // the printable characters that are neither letters, digits nor space
 inline bool asciipunct(char c) { return c > ' ' && c < 127 && !asciiletter(c) && !asciidigit(c); }
+// the printable characters, space to '~'
+inline bool asciiprint(char c) { return c >= ' ' && c <= '~'; }
 
 // equalnocase(a, b): true when the two texts are equal without regard to ASCII case.
 bool equalnocase(const std::string& a, const std::string& b);
 
 // startswithnocase(s, prefix): true when s begins with prefix, ASCII case ignored.
 bool startswithnocase(const std::string& s, const std::string& prefix);
+
+// escapename(s): s as a message may quote it: every byte that is not printable ASCII (space to
+// "~") written as "\xNN", two upper-case hex digits; printable bytes as they stand. A name from
+// outside (a story file's, say) can then neither forge a log line nor drive the terminal. Cannot
+// fail.
+std::string escapename(const std::string& s);
 
 // readdecimal(s, exact): the decimal number at the start of s in the manner of atoi: leading white
 // space (space, tab to carriage return), an optional sign, then digits up to the first other

@@ -325,7 +325,7 @@ void killsport() {
     *c = platform::asciiupper(*c);
   int count = 0;
   if (std::strlen(b) == 2) {
-    count = removegames([&](const game& g) { return std::memcmp(g.sport, b, sizeof g.sport) == 0; });
+    count = removegames([&](const game& g) { return issport(&g, b); });
   }
   platform::cprintf("Deleted %d games.\n\r", count);
 }

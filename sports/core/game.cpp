@@ -45,8 +45,6 @@ constexpr int16_t LASTRANK = 6;
 game* games = nullptr;
 uint16_t gamecount = 0;
 date today{};
-game* lines[MAXLINES];
-uint16_t linecount = 0;
 
 namespace {
 

@@ -18,7 +18,6 @@ using platform::date;
 using platform::time;
 
 constexpr int MAXGAMES = 175;   // capacity of the game table
-constexpr int MAXLINES = 200;   // capacity of the working list `lines`
 constexpr int16_t COOKIE = 19020;  // integrity marker of every record in use
 constexpr int LINESLOTS = 4;    // sportsbook slots in a game record
 
@@ -119,9 +118,6 @@ bool allocgames();
 void freegames();
 // The current day.
 extern date today;
-// The working list of one page series, and its count.
-extern game* lines[MAXLINES];
-extern uint16_t linecount;
 
 // u16(v): a field as the system's "%u" and "%x" have always shown it: the value, widened with its
 // sign like any argument, then its low 16 bits without sign, so -1 shows as 65535 (ffff).

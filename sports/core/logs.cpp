@@ -5,13 +5,19 @@
 // keeps a log open only while its path still names it). ERRORS.LOG and EVENTS.LOG are text
 // files (each line feed becomes CR LF on disk); the text logs of savelog are written byte for byte.
 //
-// The form of the log lines is what sites' log readers rely on: it is kept exactly.
+// Flat.log is a diagnostic trace in text mode: its records are built with the CR of each line end
+// in place and appended byte for byte.
+//
+// The form of the log lines and of the trace records is what sites' log readers rely on: it is
+// kept exactly.
 #include "sports/core/logs.h"
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
@@ -24,6 +30,9 @@ int16_t missederror = 0;
 int32_t errorcount = 0;
 
 namespace {
+
+const char* const FLATFILE = "Flat.log";
+constexpr size_t FLATPIECE = 1 << 20;  // trace bytes held before they are written out
 
 // stamp(format): the current local time formatted by strftime with format.
 std::string stamp(const char* format) {
@@ -47,6 +56,44 @@ void logline(const char* fname, const char* end, const char* format, va_list ap)
   if (platform::appendfile(fname, text.data(), text.size(), true) != platform::Appended::Written) {
     countmissed();
   }
+}
+
+// The bytes of a trace record as they stand in Flat.log, a text-mode file: each "\n" of the record
+// is "\r\n" there. The shown text itself never holds a line feed (it is shown as "[0a]").
+const char* const RECORDSTART = "\r\r\nFLAT ";
+const char* const RECORDEND = "<\r\r\n";
+
+// escape(out, text, n): appends n bytes of text as a record shows them: every byte outside 32 to
+// 126 as two lower-case hex digits in brackets.
+void escape(std::string& out, const char* text, size_t n) {
+  static const char HEX[] = "0123456789abcdef";
+  const char* t = text;
+  const char* end = text + n;
+  while (t < end) {
+    const char* run = t;
+    while (t < end && platform::asciiprint(*t)) ++t;
+    out.append(run, static_cast<size_t>(t - run));
+    if (t == end) break;
+    unsigned char c = static_cast<unsigned char>(*t++);
+    const char hex[4] = {'[', HEX[c >> 4], HEX[c & 15], ']'};
+    out.append(hex, 4);
+  }
+}
+
+// addrecord(out, label, text): appends one trace record to out, as Flat.log holds it.
+void addrecord(std::string& out, const char* label, const char* text) {
+  out += RECORDSTART;
+  out += label;
+  out += " >";
+  escape(out, text, std::strlen(text));
+  out += RECORDEND;
+}
+
+// appendflat(records): appends trace records to Flat.log; lost if it cannot be opened. The
+// records are in the file's form already, so they are written as they stand.
+void appendflat(const std::string& records) {
+  if (records.empty()) return;
+  platform::appendfile(FLATFILE, records.data(), records.size(), false);
 }
 
 }  // namespace
@@ -80,6 +127,41 @@ void savelog(const char* fname, const char* s) {
     case platform::Appended::Written: break;
     case platform::Appended::Unopened: error("Couldn't open log file."); break;
     case platform::Appended::Unwritten: error("Couldn't write log file."); break;
+  }
+}
+
+void printflat(const char* label, const char* text) {
+  std::string record;
+  addrecord(record, label, text);
+  appendflat(record);
+}
+
+FlatTrace::FlatTrace(const char* text) : base_(text), size_(std::strlen(text)) {
+  shown_.reserve(size_ + size_ / 8);
+  offsets_.reserve(size_ + 1);
+  for (size_t i = 0; i < size_; ++i) {
+    offsets_.push_back(shown_.size());
+    escape(shown_, base_ + i, 1);
+  }
+  offsets_.push_back(shown_.size());
+}
+
+FlatTrace::~FlatTrace() { appendflat(records_); }
+
+void FlatTrace::add(const char* label, const char* text) {
+  std::less_equal<const char*> atmost;
+  if (atmost(base_, text) && atmost(text, base_ + size_)) {
+    records_ += RECORDSTART;
+    records_ += label;
+    records_ += " >";
+    records_.append(shown_, offsets_[static_cast<size_t>(text - base_)]);
+    records_ += RECORDEND;
+  } else {
+    addrecord(records_, label, text);
+  }
+  if (records_.size() >= FLATPIECE) {
+    appendflat(records_);
+    records_.clear();
   }
 }
 

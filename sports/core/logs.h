@@ -1,11 +1,15 @@
-// logs.h: the error and event logs and the text logs.
+// logs.h: the error and event logs, the text logs and the Flat.log trace.
 //
-// `error` and `event` write one time-stamped line to ERRORS.LOG or EVENTS.LOG, opening and closing
-// the file each time so it is complete if the machine stops; a line that cannot be written is
-// counted in `missederror`. `savelog` appends a time-stamped entry with a whole text to any log.
+// `error` and `event` write one time-stamped line to ERRORS.LOG or EVENTS.LOG, each complete on
+// disk when the call returns; a line that cannot be written is counted in `missederror`.
+// `savelog` appends a time-stamped entry with a whole text to any log. `printflat` and
+// `FlatTrace` keep the diagnostic trace Flat.log of the dispatcher and the baseball play-by-play.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace sports {
 
@@ -20,5 +24,34 @@ void event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // when fname cannot be opened writes "Couldn't open log file." with error(), and "Couldn't write
 // log file." when the entry did not reach it whole (a full disk).
 void savelog(const char* fname, const char* s);
+
+// printflat(label, text): appends one trace record, the label and the text with every byte outside
+// 32 to 126 shown as "[xx]", to Flat.log. A Flat.log that cannot be opened loses the record.
+void printflat(const char* label, const char* text);
+
+// The trace of one call that follows a text step by step: the baseball play-by-play traces every
+// character it handles, with the rest of the story behind it, some hundreds of records a story,
+// each showing a tail of the same text. That text is escaped once, and each record copies the
+// tail it shows; the records are gathered and appended when the trace ends, so Flat.log gets the
+// same bytes as from one printflat a record, for one open of the file.
+class FlatTrace {
+ public:
+  // text: the NUL-terminated text the records show tails of; it must outlive the trace.
+  explicit FlatTrace(const char* text);
+  FlatTrace(const FlatTrace&) = delete;
+  FlatTrace& operator=(const FlatTrace&) = delete;
+  // Appends the records not yet written to Flat.log; lost if it cannot be opened.
+  ~FlatTrace();
+  // add(label, text): one record more, as printflat(label, text) would write it; a long trace is
+  // written out in pieces on the way. Cannot fail.
+  void add(const char* label, const char* text);
+
+ private:
+  const char* base_;
+  size_t size_;
+  std::string shown_;            // the whole text as the records show it
+  std::vector<size_t> offsets_;  // where the tail from each byte starts in shown_
+  std::string records_;
+};
 
 }  // namespace sports

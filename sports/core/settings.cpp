@@ -14,7 +14,6 @@ const char* const C2DEFAULT = "Info 555-0100";
 
 std::string c1str = C1DEFAULT;
 std::string c2str = C2DEFAULT;
-char* inbuffer = nullptr;
 
 std::string credittext(const std::string& line) {
   std::string text;

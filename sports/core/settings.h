@@ -1,15 +1,12 @@
 // settings.h: the run's switches, credit lines and the flags that cross subsystems.
 //
 // The program entry sets these from its switches and at each new day; the story dispatcher, the
-// odds reader and the page writers read them. The story buffer lives here too: the feed intake
-// fills it and the dispatcher reads it.
+// odds reader and the page writers read them.
 #pragma once
 
 #include <string>
 
 namespace sports {
-
-constexpr int INBUFFERSIZE = 2001;  // story buffer: 1999 bytes of story, a NUL, one spare
 
 extern int logflag;          // /L: log every story by kind
 extern int lineslogflag;     // /S: log opening lines to NEWLINES.LOG
@@ -17,7 +14,6 @@ extern int readpitcherflag;  // 1 unless /R: read pitchers from the odds file
 extern int copyright;        // the first beep of the day shows the title block
 extern std::string c1str;    // the two credit lines under page headings
 extern std::string c2str;
-extern char* inbuffer;       // the story buffer, INBUFFERSIZE bytes while the program runs
 
 // The site texts of the credit lines, used at start and restored by nothing else.
 extern const char* const C1DEFAULT;

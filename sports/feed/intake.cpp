@@ -1,4 +1,4 @@
-// intake.cpp: taking story files from the feed directory.
+// intake.cpp: taking story files from the feed directory into the story buffer.
 //
 // Every turn takes the story file whose name sorts first among those in the feed directory at
 // that moment, one file a turn, in name order. The feed may hold thousands of files after an
@@ -35,11 +35,12 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "sports/core/logs.h"
-#include "sports/core/settings.h"
 #include "sports/core/table.h"
 #include "sports/feed/dispatch.h"
 
 namespace sports {
+
+char* inbuffer = nullptr;
 
 namespace {
 

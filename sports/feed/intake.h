@@ -1,4 +1,4 @@
-// intake.h: taking story files from the feed directory.
+// intake.h: taking story files from the feed directory into the story buffer.
 //
 // The feed receiver drops each wire story as one *.TSN file into the feed directory. Once a turn
 // the main loop asks `readmore` for the next one: the story file whose name sorts first is read
@@ -10,6 +10,9 @@
 #include <string>
 
 namespace sports {
+
+constexpr int INBUFFERSIZE = 2001;  // story buffer: 1999 bytes of story, a NUL, one spare
+extern char* inbuffer;              // the story buffer, INBUFFERSIZE bytes while the program runs
 
 // readmore(path): takes at most one story file from the feed directory `path` ("" is the root)
 // into `inbuffer` and runs checkcookie("before process"), process(inbuffer) and

@@ -11,9 +11,9 @@
 // football gives up on the entry. Hockey reads the body line by line for the first goal or note,
 // and writes its play with a blank for each line break or other unprintable byte.
 //
-// Flat.log is a diagnostic trace in text mode (its records are built with the CR of each line end
-// in place); the baseball extractor traces each character it handles, with the rest of the text
-// behind it. Texts logged here are kept exactly as sites see them, misspellings included.
+// The baseball extractor traces each character it handles to Flat.log (core/logs.h), with the
+// rest of the text behind it. The trace labels and error lines here are kept exactly as sites see
+// them, misspellings included.
 #include "sports/feed/pbp.h"
 
 #include <strings.h>
@@ -36,102 +36,18 @@ namespace sports {
 
 namespace {
 
+using platform::asciidigit;
+using platform::asciiletter;
+using platform::asciiprint;
+using platform::asciiwhite;
+
 const char* const PBPFILE = "B_PBP.OUT";
-const char* const FLATFILE = "Flat.log";
 const char* const ENDMARK = "\r \r";  // the end of a paragraph
 constexpr int INTROSIZE = 21;
 constexpr int LEADSIZE = 16;
-constexpr size_t FLATPIECE = 1 << 20;  // trace bytes held before they are written out
 
 // The heading of the last baseball or football entry.
 char intro[INTROSIZE];
-
-bool iswhite(unsigned char c) { return platform::asciiwhite(static_cast<char>(c)); }
-bool isprintable(unsigned char c) { return c >= 32 && c <= 126; }
-
-// The bytes of a trace record as they stand in Flat.log, a text-mode file: each "\n" of the record
-// is "\r\n" there. The shown text itself never holds a line feed (it is shown as "[0a]").
-const char* const RECORDSTART = "\r\r\nFLAT ";
-const char* const RECORDEND = "<\r\r\n";
-
-// escape(out, text, n): appends n bytes of text as a record shows them: every byte outside 32 to
-// 126 as two lower-case hex digits in brackets.
-void escape(std::string& out, const char* text, size_t n) {
-  static const char HEX[] = "0123456789abcdef";
-  const char* t = text;
-  const char* end = text + n;
-  while (t < end) {
-    const char* run = t;
-    while (t < end && isprintable(static_cast<unsigned char>(*t))) ++t;
-    out.append(run, static_cast<size_t>(t - run));
-    if (t == end) break;
-    unsigned char c = static_cast<unsigned char>(*t++);
-    const char hex[4] = {'[', HEX[c >> 4], HEX[c & 15], ']'};
-    out.append(hex, 4);
-  }
-}
-
-// addrecord(out, label, text): appends one trace record to out, as Flat.log holds it.
-void addrecord(std::string& out, const char* label, const char* text) {
-  out += RECORDSTART;
-  out += label;
-  out += " >";
-  escape(out, text, std::strlen(text));
-  out += RECORDEND;
-}
-
-// appendflat(records): appends trace records to Flat.log; lost if it cannot be opened. The
-// records are in the file's form already, so they are written as they stand.
-void appendflat(const std::string& records) {
-  if (records.empty()) return;
-  platform::appendfile(FLATFILE, records.data(), records.size(), false);
-}
-
-// The trace of one extractor call. The baseball extractor traces every character it handles, with
-// the rest of the story behind it: some hundreds of records a story, each showing a tail of the
-// same text. That text is escaped once, and each record copies the tail it shows; the records
-// are gathered and appended when the call ends, so Flat.log gets the same bytes as from one
-// printflat a record, for one open of the file.
-class FlatTrace {
- public:
-  // text: the story the records show tails of.
-  explicit FlatTrace(const char* text) : base_(text), size_(std::strlen(text)) {
-    shown_.reserve(size_ + size_ / 8);
-    offsets_.reserve(size_ + 1);
-    for (size_t i = 0; i < size_; ++i) {
-      offsets_.push_back(shown_.size());
-      escape(shown_, base_ + i, 1);
-    }
-    offsets_.push_back(shown_.size());
-  }
-  FlatTrace(const FlatTrace&) = delete;
-  FlatTrace& operator=(const FlatTrace&) = delete;
-  ~FlatTrace() { appendflat(records_); }
-  // add(label, text): one record more; a long trace is written out in pieces on the way.
-  void add(const char* label, const char* text) {
-    std::less_equal<const char*> atmost;
-    if (atmost(base_, text) && atmost(text, base_ + size_)) {
-      records_ += RECORDSTART;
-      records_ += label;
-      records_ += " >";
-      records_.append(shown_, offsets_[static_cast<size_t>(text - base_)]);
-      records_ += RECORDEND;
-    } else {
-      addrecord(records_, label, text);
-    }
-    if (records_.size() >= FLATPIECE) {
-      appendflat(records_);
-      records_.clear();
-    }
-  }
-
- private:
-  const char* base_;
-  size_t size_;
-  std::string shown_;            // the whole text as the records show it
-  std::vector<size_t> offsets_;  // where the tail from each byte starts in shown_
-  std::string records_;
-};
 
 // playbuffer(): a play buffer of PBPSIZE characters and a NUL, or null after an error line.
 std::unique_ptr<char[]> playbuffer() {
@@ -144,13 +60,13 @@ std::unique_ptr<char[]> playbuffer() {
 struct Cleaner {
   char* buf;
   int held = 0;
-  unsigned char previous = 0;
+  char previous = 0;
 
   // repeatedwhite(c): c is white space right after white space, and is dropped.
-  bool repeatedwhite(unsigned char c) const { return iswhite(c) && iswhite(previous); }
+  bool repeatedwhite(char c) const { return asciiwhite(c) && asciiwhite(previous); }
   // keep(c): holds c while there is room; either way it is the previous character now.
-  void keep(unsigned char c) {
-    if (held < PBPSIZE) buf[held++] = static_cast<char>(c);
+  void keep(char c) {
+    if (held < PBPSIZE) buf[held++] = c;
     previous = c;
   }
   const char* text() {
@@ -199,12 +115,12 @@ void getaapbp(const char* s, const game* f) {
     ++q;
   }
   trace.add("nationaled to", q);
-  while (iswhite(static_cast<unsigned char>(*q))) ++q;
+  while (asciiwhite(*q)) ++q;
   trace.add("Secondskiped to ", q);
 
   Cleaner clean{buf.get()};
   for (; *q != '\0'; ++q) {
-    unsigned char c = static_cast<unsigned char>(*q);
+    char c = *q;
     if (clean.repeatedwhite(c)) {
       trace.add("skipped space", q);
     } else if (std::strncmp(q, ENDMARK, 3) == 0) {
@@ -215,7 +131,7 @@ void getaapbp(const char* s, const game* f) {
         writeentry(intro, clean.text(), "BASEBALL");
       }
       return;
-    } else if (!isprintable(c)) {
+    } else if (!asciiprint(c)) {
       clean.previous = c;
       trace.add("Control char found in Basebaell PBP!", q);
     } else {
@@ -233,7 +149,7 @@ void getfpbp(const char* s, const char* headline, const game* f) {
   if (q == nullptr) return;
   Cleaner clean{buf.get()};
   for (; *q != '\0'; ++q) {
-    unsigned char c = static_cast<unsigned char>(*q);
+    char c = *q;
     if (clean.repeatedwhite(c)) continue;
     if (std::strncmp(q, ENDMARK, 3) == 0) {
       if (clean.held > 0) {
@@ -243,7 +159,7 @@ void getfpbp(const char* s, const char* headline, const game* f) {
       }
       return;
     }
-    if (!isprintable(c)) {
+    if (!asciiprint(c)) {
       error("Control char found in Football PBP! [%d]", static_cast<signed char>(c));
       return;
     }
@@ -262,7 +178,7 @@ void getadpbp(const char* s, const char* headline) {
   int state = 0;
   const char* q = s;
   while (*q != '\0' && state != 7) {
-    unsigned char c = static_cast<unsigned char>(*q);
+    char c = *q;
     switch (state) {
       case 0:  // looking for a line end
         if (c == '\r') state = 2;
@@ -271,7 +187,7 @@ void getadpbp(const char* s, const char* headline) {
       case 2:  // the start of a line
         if (c == ' ') {
           ++q;
-        } else if (platform::asciiletter(static_cast<char>(c)) || platform::asciidigit(static_cast<char>(c))) {
+        } else if (asciiletter(c) || asciidigit(c)) {
           std::strcpy(lead, "*");
           leadlen = 1;
           state = 3;
@@ -293,10 +209,10 @@ void getadpbp(const char* s, const char* headline) {
           lead[leadlen] = '\0';
           held = 0;
           state = 5;
-        } else if (!isprintable(c)) {
+        } else if (!asciiprint(c)) {
           state = 0;
         } else {
-          if (leadlen < LEADSIZE - 1) lead[leadlen++] = static_cast<char>(c);
+          if (leadlen < LEADSIZE - 1) lead[leadlen++] = c;
           ++q;
         }
         break;
@@ -309,7 +225,7 @@ void getadpbp(const char* s, const char* headline) {
         } else {
           // A line break is a blank. So is any other byte that is not printable: a line feed or
           // a control code kept would break the page's lines or reach the pagers as it stands.
-          if (held < PBPSIZE) buf[held++] = isprintable(c) ? static_cast<char>(c) : ' ';
+          if (held < PBPSIZE) buf[held++] = asciiprint(c) ? c : ' ';
           ++q;
         }
         break;
@@ -329,12 +245,6 @@ void putpbp(const char* s, const char* headline) {
     // An entry lost to a full disk is as lost as one whose file would not open.
     case platform::Appended::Unwritten: error("Could not write PPFILE!"); break;
   }
-}
-
-void printflat(const char* label, const char* text) {
-  std::string record;
-  addrecord(record, label, text);
-  appendflat(record);
 }
 
 const char* findAndSkip(const char* s, const char* d) {

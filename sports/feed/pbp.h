@@ -3,7 +3,7 @@
 // Score stories of baseball, football and hockey carry running text about the latest play. The
 // three extractors cut one paragraph out of a story body, clean it to at most 150 printable
 // characters and append it under a one-line heading that names the game to the page B_PBP.OUT.
-// `printflat` keeps the diagnostic trace Flat.log; `findAndSkip` is the extractors' search.
+// `findAndSkip` is the extractors' search.
 #pragma once
 
 #include "sports/core/game.h"
@@ -30,10 +30,6 @@ void getadpbp(const char* s, const char* headline);
 // and the title line. A file that cannot be created or opened costs the line and an error line;
 // so does a line that does not reach the file whole (a full disk): "Could not write PPFILE!".
 void putpbp(const char* s, const char* headline);
-
-// printflat(label, text): appends one trace record, the label and the text with every byte outside
-// 32 to 126 shown as "[xx]", to Flat.log. A Flat.log that cannot be opened loses the record.
-void printflat(const char* label, const char* text);
 
 // findAndSkip(s, d): the place just after the first exact occurrence of d in s, or null.
 const char* findAndSkip(const char* s, const char* d);

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "sports/core/table.h"
@@ -22,14 +23,12 @@ namespace sports {
 
 namespace {
 
+using platform::asciidigit;
+using platform::asciiwhite;
+
 // Football and basketball take the spread, baseball and hockey the money line.
 const char* const SPREADSPORTS[] = {"AF", "AB", "AC", "AE"};
 const char* const MONEYSPORTS[] = {"AA", "AD"};
-
-// isspacechar(c): the white space of the C locale, for any byte value.
-bool isspacechar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
 
 // sametext(field, text, width): 1 if the width characters at field are exactly text; the field
 // is not read past a NUL.
@@ -45,14 +44,14 @@ void setvalue(char* dline, const char* text) {
 
 bool insport(const game* g, const char* const* codes, size_t n) {
   for (size_t i = 0; i < n; ++i)
-    if (std::memcmp(g->sport, codes[i], 2) == 0) return true;
+    if (issport(g, codes[i])) return true;
   return false;
 }
 
 // skipblanks(line, i): the first position from i on in the line text that is not white space;
 // LINETEXT when the field (or its text, at a NUL) ends first.
 int skipblanks(const char* line, int i) {
-  while (i < LINETEXT && line[i] != '\0' && isspacechar(line[i])) ++i;
+  while (i < LINETEXT && line[i] != '\0' && asciiwhite(line[i])) ++i;
   return i;
 }
 
@@ -79,7 +78,7 @@ void moneyline(char* dline, const char* line) {
   }
   int i = skipblanks(line, 0);
   int n = 0;
-  while (n < 4 && i < LINETEXT && (isdigitchar(line[i]) || line[i] == '-')) dline[n++] = line[i++];
+  while (n < 4 && i < LINETEXT && (asciidigit(line[i]) || line[i] == '-')) dline[n++] = line[i++];
   if (i < LINETEXT) {
     char c = line[i];
     if (c == 'O' || c == 'U') dline[n] = static_cast<char>(c - 'A' + 'a');
@@ -180,7 +179,7 @@ int isblank(const char* s, int len) {
 
 int strblank(const char* s, int l) {
   for (int i = 0; i < l && s[i] != '\0'; ++i)
-    if (!isspacechar(s[i])) return 0;
+    if (!asciiwhite(s[i])) return 0;
   return 1;
 }
 

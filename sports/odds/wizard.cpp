@@ -17,6 +17,7 @@
 
 #include "platform/console.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "sports/core/table.h"
@@ -28,6 +29,11 @@ namespace sports {
 const char* const ROWTEMPLATE = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
 
 namespace {
+
+using platform::asciidigit;
+using platform::asciiletter;
+using platform::asciiprint;
+using platform::asciiwhite;
 
 // The sport digit at position 6: 1 to 7. AG is no sport of the sport code table; its games get
 // the fixed texts of the line codes only.
@@ -48,8 +54,6 @@ constexpr int16_t PLACEHOLDERTEAM = 995;
 // The row being read: its key and time. It lives between rows and is blanked for each.
 game g{};
 
-bool isdigitchar(char c) { return c >= '0' && c <= '9'; }
-bool isspacechar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 int digit(char c) { return c - '0'; }
 
 // shown(s, n): the first n characters of a row up to its NUL or line end, for a log line: a
@@ -93,7 +97,7 @@ void civil(int64_t n, int64_t& y, int64_t& m, int64_t& d) {
 
 // samekey(key, h): true if h is the game of the key: same sport code, day and seq.
 bool samekey(const game* key, const game* h) {
-  return std::memcmp(h->sport, key->sport, sizeof key->sport) == 0 &&
+  return issport(h, key->sport) &&
          datecmp(h->day, key->day) == 0 && h->seq == key->seq;
 }
 
@@ -230,7 +234,7 @@ void readwizardrow(const char* s) {
     checkcookie("2nd pline");
   }
 
-  if (std::memcmp(f->sport, "AA", 2) == 0 && readpitcherflag) takepitcher(pitch, row + PITCHERAT);
+  if (issport(f, "AA") && readpitcherflag) takepitcher(pitch, row + PITCHERAT);
   std::memcpy(f->time, g.time, sizeof f->time);
   parselines(row, f, !visiting);
 }
@@ -242,13 +246,13 @@ int matchtemplate(const char* s, const char* d) {
     bool ok;
     switch (d[i]) {
       case '#':
-        ok = isdigitchar(c);
+        ok = asciidigit(c);
         break;
       case 'A':
-        ok = isdigitchar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        ok = asciidigit(c) || asciiletter(c);
         break;
       case '!':
-        ok = c >= ' ' && c <= '~';
+        ok = asciiprint(c);
         break;
       case 'Y':
         ok = c == 'Y' || c == 'N';
@@ -262,9 +266,9 @@ int matchtemplate(const char* s, const char* d) {
 }
 
 int axtoi(const char* s, int len) {
-  while (isspacechar(*s)) ++s;
+  while (asciiwhite(*s)) ++s;
   int value = 0;
-  for (int n = 0; n < len && isdigitchar(s[n]); ++n) value = value * 10 + digit(s[n]);
+  for (int n = 0; n < len && asciidigit(s[n]); ++n) value = value * 10 + digit(s[n]);
   return value;
 }
 
@@ -295,8 +299,8 @@ int timecpy(char* d, const char* s) {
 }
 
 int shifttime(const char* t) {
-  int hour = isdigitchar(t[0]) ? digit(t[0]) : 0;
-  if (t[0] != '\0' && isdigitchar(t[1])) hour = hour * 10 + digit(t[1]);
+  int hour = asciidigit(t[0]) ? digit(t[0]) : 0;
+  if (t[0] != '\0' && asciidigit(t[1])) hour = hour * 10 + digit(t[1]);
   return hour < 7;
 }
 

@@ -8,7 +8,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -94,11 +93,6 @@ void titleblock(const char* title, Print print) {
   for (const char* line : TITLENOTICE) print(line);
 }
 
-// samesport(a, b): true if two games carry the same sport code.
-bool samesport(const game* a, const game* b) {
-  return std::memcmp(a->sport, b->sport, sizeof a->sport) == 0;
-}
-
 // confirmedmark(g): the board's mark of the baseball pitchers: "$" confirmed, "?" not.
 char confirmedmark(const game* g) { return g->confirmed ? '$' : '?'; }
 
@@ -155,16 +149,16 @@ void scoreboard(const char* fname) {
       out.open(fname);
       out.printf("*SCORE BOARD*\n");
     }
-    if (!previous || !samesport(g, previous)) out.printf("*%s\n", sportCodeName(g->sport));
+    if (!previous || !issport(g, previous->sport)) out.printf("*%s\n", sportCodeName(g->sport));
     previous = g;
     const char* vis = teamshort(g->visitteam);
     const char* home = teamshort(g->hometeam);
     unsigned vs = u16(g->visitscore);
     unsigned hs = u16(g->homescore);
-    if (std::memcmp(g->sport, "AC", 2) == 0) {
+    if (issport(g, "AC")) {
       out.printf("%2.2s %-3.3s%3u %-3.3s%3u%.4s\n", boardstatus(g), vis, vs, home, hs,
                  shortremain(g));
-    } else if (std::memcmp(g->sport, "AA", 2) == 0) {
+    } else if (issport(g, "AA")) {
       out.printf("%3.3s%c%-4.4s%2u %-4.4s%2u\n", boardstatus(g), confirmedmark(g), vis, vs, home,
                  hs);
       if (g->comment[0]) out.printf("%.20s\n", g->comment);
@@ -190,11 +184,11 @@ void finalboard() {
       count = out.printf("*FINALS*\n");
       previous = nullptr;
     }
-    if (!previous || !samesport(g, previous)) count += out.printf("*%s\n", sportCodeName(g->sport));
+    if (!previous || !issport(g, previous->sport)) count += out.printf("*%s\n", sportCodeName(g->sport));
     previous = g;
     const char* vis = teamshort(g->visitteam);
     const char* home = teamshort(g->hometeam);
-    if (std::memcmp(g->sport, "AA", 2) == 0) {
+    if (issport(g, "AA")) {
       count += out.printf("%3.3u-%-4.4s%2u %-4.4s%2u %c\n", u16(g->seq), vis, u16(g->visitscore),
                           home, u16(g->homescore), confirmedmark(g));
     } else {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 
@@ -18,13 +19,6 @@ char beepbuff[BEEPBUFFSIZE];
 char* beepnext = beepbuff;
 int16_t beeplen = 0;
 int16_t box = 0;
-
-namespace {
-
-// iswhite(c): the white space that bprintf trims: blank, tab, LF, VT, FF, CR.
-bool iswhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-}  // namespace
 
 int bprintf(const char* format, ...) {
   // Room for the text of this line, keeping one place for its line feed and one for the NUL.
@@ -37,7 +31,8 @@ int bprintf(const char* format, ...) {
   std::ptrdiff_t n = made < 0 ? 0 : (made > avail ? avail : made);
   char* start = beepnext;
   beepnext += n;
-  while (beepnext > start && iswhite(beepnext[-1])) beepnext--;
+  // The white space trimmed: blank, tab, LF, VT, FF, CR.
+  while (beepnext > start && platform::asciiwhite(beepnext[-1])) beepnext--;
   n = beepnext - start;
   *beepnext++ = '\n';
   n++;

@@ -6,20 +6,22 @@
 // the pagers show: keep them character for character.
 #include "sports/pages/lines.h"
 
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/clock.h"
-#include "sports/core/gameclock.h"
+#include "platform/text.h"
 #include "sports/core/dates.h"
+#include "sports/core/gameclock.h"
 #include "sports/core/teams.h"
 #include "sports/pages/buffer.h"
 
 namespace sports {
 
 namespace {
+
+using platform::asciidigit;
+using platform::asciiwhite;
 
 constexpr int TIMEWIDTH = 5;      // the start time text of a game
 constexpr int VALUEWIDTH = 8;     // a line value
@@ -45,8 +47,6 @@ const char* homevalue(const game* g, int slot) { return g->lines[slot].homeline.
 const char* openvisit(const game* g) { return g->openline.visitline.value; }
 const char* openhome(const game* g) { return g->openline.homeline.value; }
 
-bool isspacechar(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
 void twoblanklines() {
   bprintf("%s", "");
   bprintf("%s", "");
@@ -62,7 +62,7 @@ char* linestr(char* buffer, const line* l) {
     *out++ = '*';
   }
   int i = 0;
-  while (i < VALUEWIDTH && isspacechar(l->value[i])) i++;
+  while (i < VALUEWIDTH && asciiwhite(l->value[i])) i++;
   while (i < VALUEWIDTH && l->value[i] != '\0') *out++ = l->value[i++];
   *out = '\0';
   return buffer;
@@ -72,7 +72,7 @@ const char* maketime(const char* time) {
   static char made[TIMEWIDTH + 1];
   char* out = made;
   for (int i = 0; i < TIMEWIDTH && time[i] != '\0'; i++) {
-    if (!isspacechar(time[i])) *out++ = time[i];
+    if (!asciiwhite(time[i])) *out++ = time[i];
   }
   *out = '\0';
   return made;
@@ -80,14 +80,14 @@ const char* maketime(const char* time) {
 
 char* flattime(const char* time, char* buffer) {
   int i = 0;
-  while (i < TIMEWIDTH && time[i] != '\0' && isspacechar(time[i])) i++;
+  while (i < TIMEWIDTH && time[i] != '\0' && asciiwhite(time[i])) i++;
   int hour = 0;
-  while (i < TIMEWIDTH && std::isdigit(static_cast<unsigned char>(time[i]))) {
+  while (i < TIMEWIDTH && asciidigit(time[i])) {
     hour = hour * 10 + (time[i++] - '0');
   }
   if (i < TIMEWIDTH && time[i] == ':') i++;
   int minute = 0;
-  while (i < TIMEWIDTH && std::isdigit(static_cast<unsigned char>(time[i]))) {
+  while (i < TIMEWIDTH && asciidigit(time[i])) {
     minute = minute * 10 + (time[i++] - '0');
   }
   // At most five digits in all, so the numbers stay small; a text that would not fit in four
@@ -128,11 +128,6 @@ int linecmp(const void* a, const void* b) {
   if (x->visitteam != y->visitteam) return x->visitteam < y->visitteam ? -1 : 1;
   if (x->hometeam != y->hometeam) return x->hometeam < y->hometeam ? -1 : 1;
   return 0;
-}
-
-void sortlines() {
-  size_t count = linecount < MAXLINES ? linecount : MAXLINES;
-  std::qsort(lines, count, sizeof lines[0], linecmp);
 }
 
 // ---- pitchers ----

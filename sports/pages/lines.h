@@ -5,7 +5,7 @@
 // the state of the game: before it, the rotation number, start time and betting lines; during
 // it, the score, the clock and the CRIS line; after it, the final score. The formatters here
 // write one entry each through bprintf; the four dispatchers pick the formatter for a game and a
-// kind of page; linecmp and sortlines give the order of the entries in `lines`. The line layouts
+// kind of page; linecmp gives the order of the entries of the game lists. The line layouts
 // are what the pagers show: keep every format character for character.
 #pragma once
 
@@ -42,14 +42,10 @@ char* flattime(const char* time, char* buffer);
 // priority(status): 3 for a game in progress, 4 for one not started, 5 for a final game.
 int priority(int16_t status);
 
-// linecmp(a, b): the order of two entries of `lines`, each argument pointing at a game pointer,
-// as qsort wants: sport code, date, priority, rotation number (0 last), visiting team, home team.
-// Negative, 0 or positive.
+// linecmp(a, b): the order of two entries of `lines` (pages/lists.h), each argument pointing at a
+// game pointer, as qsort wants: sport code, date, priority, rotation number (0 last), visiting
+// team, home team. Negative, 0 or positive.
 int linecmp(const void* a, const void* b);
-
-// sortlines(): sorts the first linecount entries of `lines` by linecmp; equal entries may come
-// out in either order.
-void sortlines();
 
 // The dispatchers. Each writes the entry of one game for one kind of page.
 // printline(g): ticker and yesterday's finals, by sport and state; a game with team 0 is skipped.

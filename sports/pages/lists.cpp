@@ -6,6 +6,7 @@
 // day that begins on a well-filled page begins a fresh one instead.
 #include "sports/pages/lists.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "sports/core/dates.h"
@@ -13,6 +14,10 @@
 #include "sports/pages/lines.h"
 
 namespace sports {
+
+game* lines[MAXLINES];
+uint16_t linecount = 0;
+
 namespace {
 
 // gather(pick): fills `lines` with the games that pick accepts, in table order, at most MAXLINES;
@@ -50,6 +55,11 @@ auto sortedentries(void (*print)(const game*)) {
 }
 
 }  // namespace
+
+void sortlines() {
+  size_t count = linecount < MAXLINES ? linecount : MAXLINES;
+  std::qsort(lines, count, sizeof lines[0], linecmp);
+}
 
 int strstrn(const char* s, const char* d, int slen) {
   for (; *d; ++d) {

@@ -13,6 +13,17 @@
 
 namespace sports {
 
+constexpr int MAXLINES = 200;  // capacity of the working list `lines`
+
+// The working list of one page series: the games a builder (or the ticker) picked, and their
+// count. Each series fills it afresh.
+extern game* lines[MAXLINES];
+extern uint16_t linecount;
+
+// sortlines(): sorts the first linecount entries of `lines` by linecmp (pages/lines.h); equal
+// entries may come out in either order.
+void sortlines();
+
 // The arguments shared by the builders: `title` is line 1 of every page; `page1` the title of the
 // first page (printed as it stands); `page2` that of the later pages, a format with the page
 // number (2, 3, ...) as its one argument; `sport` a text of sport codes; `league` 0 for every game

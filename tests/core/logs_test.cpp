@@ -1,4 +1,4 @@
-// logs_test.cpp: the error and event logs and the text logs, byte for byte on disk.
+// logs_test.cpp: the error and event logs, the text logs and the trace, byte for byte on disk.
 //
 // Each test runs in a fresh scratch directory with the test clock at 12 April 1997, 09:05:33 UTC,
 // so every time stamp is "04/12 09:05".
@@ -116,6 +116,12 @@ TEST_F(LogsTest, SavelogFailureIsReportedInErrorsLog) {
   sports::savelog("NEWS.LOG", "story");
   EXPECT_EQ(slurp("ERRORS.LOG"), "04/12 09:05 - Couldn't open log file.\r\n");
   EXPECT_EQ(missederror, 0);
+}
+
+TEST_F(LogsTest, TraceRecord) {
+  sports::printflat("LABEL", "ab\r\n\x7f\xff~");
+  sports::printflat("", "");
+  EXPECT_EQ(slurp("Flat.log"), "\r\r\nFLAT LABEL >ab[0d][0a][7f][ff]~<\r\r\n\r\r\nFLAT  ><\r\r\n");
 }
 
 }  // namespace

@@ -217,12 +217,6 @@ TEST_F(PbpTest, PageThatCannotBeWritten) {
   EXPECT_NE(slurp("ERRORS.LOG").find(" - Could not open PPFILE!\r\n"), std::string::npos);
 }
 
-TEST_F(PbpTest, TraceRecord) {
-  sports::printflat("LABEL", "ab\r\n\x7f\xff~");
-  sports::printflat("", "");
-  EXPECT_EQ(slurp("Flat.log"), "\r\r\nFLAT LABEL >ab[0d][0a][7f][ff]~<\r\r\n\r\r\nFLAT  ><\r\r\n");
-}
-
 TEST(FindAndSkip, ExactMatchOnly) {
   const char* s = "a Quarter\r \r QUARTER\r \rplay";
   EXPECT_STREQ(sports::findAndSkip(s, " QUARTER\r \r"), "play");

@@ -24,6 +24,7 @@
 #include "sports/core/game.h"
 #include "sports/pages/buffer.h"
 #include "sports/pages/lines.h"
+#include "sports/pages/lists.h"
 #include "tests/fuzz/fuzzutil.h"
 #include "tests/support/clock.h"
 #include "tests/support/teams.h"

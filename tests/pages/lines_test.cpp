@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "sports/core/teams.h"
 #include "sports/pages/buffer.h"
+#include "sports/pages/lists.h"
 #include "tests/support/clock.h"
 #include "tests/support/games.h"
 

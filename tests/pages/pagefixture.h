@@ -19,6 +19,7 @@
 #include "sports/core/settings.h"
 #include "sports/core/teams.h"
 #include "sports/pages/buffer.h"
+#include "sports/pages/lists.h"
 #include "tests/support/clock.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"

@@ -369,19 +369,6 @@ TEST(Console, OutputIsWrittenByteForByte) {
   EXPECT_EQ(out, std::string("Goodbye.\n\ra\0bn 7%\r\n", 19) + big + "|\a");
 }
 
-TEST(Console, EscapenameShowsEveryByteThatIsNotPrintable) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"A01.TSN", "A01.TSN"},
-      {" ~!\\x41", " ~!\\x41"},  // printable bytes stand, a backslash among them
-      {"A\r\nB.TSN", "A\\x0D\\x0AB.TSN"},
-      {"\x1b[2J", "\\x1B[2J"},
-      {std::string("a\0b", 3), "a\\x00b"},
-      {"\x7f\x80\xff", "\\x7F\\x80\\xFF"},
-      {"", ""},
-  };
-  for (const auto& [name, shown] : cases) EXPECT_EQ(escapename(name), shown) << shown;
-}
-
 TEST(Console, CoreleftIsTheAvailableMemory) {
   unsigned long bytes = coreleft();
   EXPECT_GT(bytes, 1024UL * 1024UL);

@@ -1,10 +1,12 @@
-// text_test.cpp: the shared text helpers: ASCII case, the atoi-style number reader, formatting.
+// text_test.cpp: the shared text helpers: ASCII case and classes, the atoi-style number reader,
+// formatting, the quoting of names.
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 using namespace platform;
 
@@ -59,6 +61,19 @@ TEST(Text, VformatMakesTextsOfAnyLength) {
   EXPECT_EQ(formatted("%2u:%02u", 6u, 5u), " 6:05");
   std::string big(5000, 'x');
   EXPECT_EQ(formatted("<%s>", big.c_str()), "<" + big + ">");
+}
+
+TEST(Text, EscapenameShowsEveryByteThatIsNotPrintable) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"A01.TSN", "A01.TSN"},
+      {" ~!\\x41", " ~!\\x41"},  // printable bytes stand, a backslash among them
+      {"A\r\nB.TSN", "A\\x0D\\x0AB.TSN"},
+      {"\x1b[2J", "\\x1B[2J"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x7f\x80\xff", "\\x7F\\x80\\xFF"},
+      {"", ""},
+  };
+  for (const auto& [name, shown] : cases) EXPECT_EQ(escapename(name), shown) << shown;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace archpick {
 

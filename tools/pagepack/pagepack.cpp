@@ -23,6 +23,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace pagepack {
 namespace {
@@ -157,7 +158,7 @@ inline void unknownchar(unsigned char c) {
 // the new CRC. Printable bytes go as they are; a control character goes as SUB and the character
 // plus 64 (CR is SUB "M", LF is SUB "J"); a byte of 127 or more is dropped with a console notice.
 inline uint16_t crcputdata(unsigned char c, PacketBuffer& out, uint16_t crc16) {
-  if (c >= 32 && c <= 126) return crcput(c, out, crc16);
+  if (platform::asciiprint(static_cast<char>(c))) return crcput(c, out, crc16);
   if (c < 32) {
     crc16 = crcput(SUB, out, crc16);
     return crcput(static_cast<unsigned char>(c + 64), out, crc16);

@@ -11,7 +11,6 @@
 // plain printable ASCII is written as an entity or a visible \xNN mark: a story can never put
 // markup into the operator's browser. Console lines end CR LF, as sports' raw console needs.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace pageview {
 
@@ -90,7 +90,7 @@ bool digitsvalue(const std::string& s, long& value) {
 // number. Names compare without regard to case, as DOS names do.
 bool classify(const std::string& name, Page& page) {
   std::string n = name;
-  for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : n) c = platform::asciiupper(c);
   auto startswith = [&n](const char* p) { return n.rfind(p, 0) == 0; };
   auto tail = [&n](size_t from) { return n.substr(from); };
 
@@ -119,7 +119,7 @@ bool classify(const std::string& name, Page& page) {
        {std::pair<const char*, Kind>{"B_INJURY.", INJURY}, {"B_WEATH.", WEATHER}}) {
     size_t len = std::strlen(prefix);
     if (startswith(prefix) && n.size() > len + 1 &&
-        std::isalpha(static_cast<unsigned char>(n[len]))) {
+        platform::asciiletter(n[len])) {
       page.kind = kind;
       page.letter = n[len];
       return digitsvalue(tail(len + 1), page.number);
@@ -145,8 +145,10 @@ void readpage(const std::string& path, Page& page) {
   if (f.failed()) page.readable = false;
 }
 
-// joinpath(dir, name): the path of a name in dir.
-std::string joinpath(const std::string& dir, const std::string& name) {
+// pathin(dir, name): the path of a name in the directory as the operator named it: the name alone
+// for the current directory ("" or "."), and no second '/' after a directory that ends in one. So
+// the messages show the output file as it was given. (platform::joinpath takes "" for the root.)
+std::string pathin(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
   if (dir.back() == '/') return dir + name;
   return dir + "/" + name;
@@ -165,7 +167,7 @@ std::vector<Page> findpages(const std::string& dir) {
     p.name = e.name;
     p.mtime = e.mtime;
     p.size = e.size;
-    readpage(joinpath(dir, e.name), p);
+    readpage(pathin(dir, e.name), p);
     pages.push_back(std::move(p));
   }
   std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
@@ -210,28 +212,13 @@ std::string escape(const std::string& bytes) {
         out += "&#39;";
         break;
       default:
-        if (c >= 32 && c <= 126) {
+        if (platform::asciiprint(static_cast<char>(c))) {
           out += static_cast<char>(c);
         } else {
           char mark[48];
           std::snprintf(mark, sizeof mark, "<span class=\"x\">\\x%02X</span>", c);
           out += mark;
         }
-    }
-  }
-  return out;
-}
-
-// consolename(s): s for a console message, every byte that is not printable ASCII as \xNN.
-std::string consolename(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 32 && c <= 126) {
-      out += static_cast<char>(c);
-    } else {
-      char mark[8];
-      std::snprintf(mark, sizeof mark, "\\x%02X", c);
-      out += mark;
     }
   }
   return out;
@@ -360,18 +347,18 @@ int run(int argc, char** argv) {
     return 1;
   }
   std::string dir = argc > 1 ? argv[1] : ".";
-  std::string outfile = argc > 2 ? argv[2] : joinpath(dir, "PREVIEW.HTM");
+  std::string outfile = argc > 2 ? argv[2] : pathin(dir, "PREVIEW.HTM");
   if (!platform::isdirectory(dir.empty() ? "." : dir)) {
-    platform::cputs("Can't read directory " + consolename(dir) + "\r\n");
+    platform::cputs("Can't read directory " + platform::escapename(dir) + "\r\n");
     return 2;
   }
   std::vector<Page> pages = findpages(dir);
   std::string html = preview(dir, pages, platform::now());
   if (!writepreview(outfile, html)) {
-    platform::cputs("Can't write " + consolename(outfile) + "\r\n");
+    platform::cputs("Can't write " + platform::escapename(outfile) + "\r\n");
     return 3;
   }
-  platform::cputs("Wrote " + consolename(outfile) + ", " + std::to_string(pages.size()) +
+  platform::cputs("Wrote " + platform::escapename(outfile) + ", " + std::to_string(pages.size()) +
                   " pages\r\n");
   return 0;
 }
