@@ -78,7 +78,11 @@ Child startchild(const Run& r) {
 
   // The program runs with faketime's library preloaded rather than under the faketime command,
   // which stays in between as a parent process: signals sent to the pid must reach the program.
-  std::string fakelib = r.faketime.empty() ? "" : faketimelibrary();
+  bool faked = !r.faketime.empty() || !r.clockfile.empty();
+  std::string fakelib = faked ? faketimelibrary() : "";
+  if (!r.clockfile.empty() && fakelib.empty()) {
+    throw std::runtime_error("a clock file needs faketime's library, which is not installed");
+  }
   std::vector<std::string> argv;
   if (!r.faketime.empty() && fakelib.empty()) {
     argv = {"faketime", "-f", r.faketime};
@@ -98,7 +102,13 @@ Child startchild(const Run& r) {
     // faketime's library is preloaded ahead of the sanitizer runtime; that is harmless here.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     setenv("TZ", "UTC", 0);
-    if (!fakelib.empty()) {
+    if (!r.clockfile.empty()) {
+      // FAKETIME would win over the file; without the cache the file is read on every call.
+      setenv("LD_PRELOAD", fakelib.c_str(), 1);
+      unsetenv("FAKETIME");
+      setenv("FAKETIME_TIMESTAMP_FILE", r.clockfile.c_str(), 1);
+      setenv("FAKETIME_NO_CACHE", "1", 1);
+    } else if (!fakelib.empty()) {
       setenv("LD_PRELOAD", fakelib.c_str(), 1);
       setenv("FAKETIME", r.faketime.c_str(), 1);
     }
@@ -134,7 +144,10 @@ class Pump {
   void pumpall(Result& res) {
     while (c_.out >= 0 || c_.err >= 0) {
       feed(res);
-      if (termarmed_ && !termsent_ && Clock::now() >= termat_) {
+      // The tick sees all the output that came before it, so a clock it moves never runs ahead
+      // of what the program has shown.
+      bool tickstop = r_.tick && r_.tick(res.out);
+      if (!termsent_ && (tickstop || (termarmed_ && Clock::now() >= termat_))) {
         kill(c_.pid, SIGTERM);
         termsent_ = true;
       }
@@ -216,6 +229,7 @@ class Pump {
       if (next != Clock::time_point::max()) ms = std::min(ms, msleft(next));
     }
     if (termarmed_ && !termsent_) ms = std::min(ms, msleft(termat_));
+    if (r_.tick) ms = std::min(ms, r_.tickms);
     pollfd fds[3];
     int nfds = 0;
     if (c_.out >= 0) fds[nfds++] = {c_.out, POLLIN, 0};

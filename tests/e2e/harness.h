@@ -8,6 +8,7 @@
 // file and batch files that record their calls.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,11 @@ struct Options {
   int timeoutms = 20000;           // the program is killed (SIGKILL) after this
   int termafterms = -1;            // when >= 0: SIGTERM this long after the last input piece
   bool keepstdin = false;          // leave standard input open after the last piece
+  // When set, called with the standard output so far every `tickms` while the program runs and
+  // whenever output came; returning true sends SIGTERM (once). A test that moves its own clock
+  // (Run::clockfile) moves it here.
+  std::function<bool(const std::string& out)> tick = {};
+  int tickms = 2;
 };
 
 struct Run : Options {
@@ -51,6 +57,11 @@ struct Run : Options {
   // The clock, as faketime's -f argument: "@2026-12-31 05:59:58" starts the clock there and lets it
   // run ("... x10" ten times as fast), "2026-12-31 05:59:58" stops it there; "" for the real one.
   std::string faketime;
+  // Or the path of a clock file in faketime's form ("2026-12-31 05:59:58 x240": stopped there,
+  // sleeps 240 times as short) that the program and every process it starts read again on each
+  // call, so that the test moves the clock by rewriting the file (atomically: write beside it,
+  // rename over it). "" for none.
+  std::string clockfile;
 };
 
 // bin(name): the path of a built program.
@@ -58,7 +69,8 @@ std::string bin(const std::string& name);
 
 // run(r): starts the program and waits for it to end (or the time-out). Every byte of the input
 // is written, however the program reads it, unless the program closes its input first. Throws
-// std::runtime_error when the program cannot be started at all.
+// std::runtime_error when the program cannot be started at all, or a clock file is asked for and
+// faketime's library is not installed.
 Result run(const Run& r);
 
 // runin(s, program, args): runs the program with args in s, with no input, the real clock and the

@@ -1,7 +1,7 @@
 // siteday.cpp: a whole day of the demo site, end to end.
 //
 // The demo site of examples/site runs a simulated Thursday from 05:59 to 15:01 on a clock 240
-// times as fast as the real one (about two and a quarter minutes). Its wire receiver
+// times as fast as the real one (about two and a half minutes). Its wire receiver
 // (day/FEED.SH) drops the stories of day/SCHEDULE into the feed directory at their times, its
 // WIZARD.BAT fetches an odds card whose lines move at noon, and its BEEP.BAT chains the batch-file
 // tools: ARCHPICK picks changed box pages, PAGEPACK makes paging packets of them in outbox/,
@@ -11,11 +11,16 @@
 // The day runs once, in SetUpTestSuite, and each test below checks one side of what it left; the
 // file is one CTest test (tests/CMakeLists.txt), so the day is not run again for every check.
 //
-// Every process of a run shares one clock: faketime's library is preloaded on the first one with
-// FAKETIME_DONT_RESET, so the feeder, the batch files and their `date` go on from where `sports`
-// is instead of starting the clock afresh. The checks never depend on how fast the machine is:
-// where a turn of the loop falls is read from the status lines that `sports` prints, and a beep
-// window the loop happened not to turn in (the window lasts 42 ms of real time) asks for nothing.
+// Every process of the day reads one clock, which the test moves itself (SiteClock): a file in
+// faketime's form that its library, preloaded on every process, reads on each call. It runs 240
+// times as fast as the real clock, except while `sports` is in a beep cycle or the new day's
+// batch file: from the console's "Getting wizard file..." or "Starting a new day!" to the next
+// status line it runs at the real speed, as on a site, where a cycle takes a second or two of
+// its minute. So BEEP.BAT's TICKGATE and CLOCKHIT see the minute of the beep however long a busy
+// machine takes over the cycle, and the feeder, the batch files and their `date` share the time
+// of `sports`. The checks never depend on how fast the machine is: where a turn of the loop
+// falls is read from the status lines that `sports` prints, and a beep window the loop happened
+// not to turn in (the window lasts 42 ms of real time) asks for nothing.
 //
 // Other CTest entries run this same day in another setting, named by the environment:
 //   SITEDAY_BIN=dir    the eight programs are taken from dir instead of the build's bin directory,
@@ -62,16 +67,11 @@ constexpr int DAYSTART = 5 * 3600 + 59 * 60;   // 05:59:00, the first run starts
 constexpr int RESTART = 11 * 3600 + 58 * 60;   // 11:58:00, the first run is stopped
 constexpr int DAYEND = 15 * 3600 + 60;         // 15:01:00, the second run is stopped
 constexpr int NOON = 12 * 3600;
-constexpr int NOSHAREDCLOCK = 75;   // the launcher's exit code when the clock could not be shared
+constexpr double MAXSTEP = 5;       // the most site seconds the clock moves at one tick
 
-// The first process of each run checks that faketime could set up the clock it shares with its
-// children (it cannot when a stale semaphore of an earlier process with the same pid is in the
-// way) and otherwise gives up at once, so the run is tried again under another pid.
-const std::string CHECKSHARED = "[ -n \"$FAKETIME_SHARED\" ] || exit 75; ";
 const std::string FIRSTRUN =
-    CHECKSHARED + "sh day/FEED.SH stories feed >FEED.LOG 2>&1 & echo $! >FEED.PID; "
-                  "exec sports /Pfeed /V300";
-const std::string SECONDRUN = CHECKSHARED + "exec sports /Pfeed /V300";
+    "sh day/FEED.SH stories feed >FEED.LOG 2>&1 & echo $! >FEED.PID; exec sports /Pfeed /V300";
+const std::string SECONDRUN = "exec sports /Pfeed /V300";
 
 // The setting of the day: where the programs come from, which site is copied, and what goes in
 // front of each launched process (see the top of the file).
@@ -98,15 +98,6 @@ Setting setting() {
     for (std::string w; words >> w;) st.wrap.push_back(w);
   }
   return st;
-}
-
-// clocktext(second): "@2026-05-14 HH:MM:SS x240", the clock of a run that starts at that second
-// of the day.
-std::string clocktext(int second) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "@2026-05-14 %02d:%02d:%02d x%d", second / 3600,
-                second / 60 % 60, second % 60, SPEED);
-  return buf;
 }
 
 // hms(text): the second of the day of "HH:MM:SS" (the hour may be blank-padded); -1 if it is none.
@@ -145,6 +136,80 @@ struct Console {
 
 const std::string STATUS = "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - ";
 
+// The texts with which `sports` starts the work of a batch file: a beep cycle (WIZARD.BAT, the
+// pages, BEEP.BAT) and the new day (NEWDAY.BAT). The next status line ends it.
+const std::vector<std::string> BATCHSTARTS = {"Getting wizard file...\r\n", "Starting a new day!"};
+
+// Where the console of one run has been read to, and whether `sports` is in a batch file's work.
+struct ConsoleWatch {
+  size_t read = 0;
+  bool inbatch = false;
+
+  // update(out): reads what came to the console since the last call.
+  void update(const std::string& out) {
+    for (;;) {
+      size_t at = std::string::npos, len = 0, longest = STATUS.size();
+      if (inbatch) {
+        at = out.find(STATUS, read);
+        len = STATUS.size();
+      } else {
+        for (const std::string& start : BATCHSTARTS) {
+          longest = std::max(longest, start.size());
+          size_t found = out.find(start, read);
+          if (found < at) at = found, len = start.size();
+        }
+      }
+      if (at == std::string::npos) {
+        // A text cut in two by a read is found whole on the next call.
+        if (out.size() >= longest) read = std::max(read, out.size() - longest + 1);
+        return;
+      }
+      inbatch = !inbatch;
+      read = at + len;
+    }
+  }
+};
+
+// The site's clock: the file every process of the day reads its time from, and the test moves.
+class SiteClock {
+ public:
+  // SiteClock(second): the clock standing at that second of the day.
+  explicit SiteClock(int second) : second_(second), last_(std::chrono::steady_clock::now()) {
+    write();
+  }
+  // file(): the clock file, for Run::clockfile.
+  std::string file() const { return dir_.path("CLOCK"); }
+  // now(): the second of the day the site sees.
+  int now() const { return static_cast<int>(second_); }
+  // advance(inbatch): moves the clock on by the real time since the last call, SPEED times as
+  // fast unless a batch file's work is under way, and never more than MAXSTEP at once (so a test
+  // process that a busy machine held up cannot make the clock jump a beep window). Returns now().
+  int advance(bool inbatch) {
+    auto t = std::chrono::steady_clock::now();
+    double real = std::chrono::duration<double>(t - last_).count();
+    last_ = t;
+    second_ += std::min(real * (inbatch ? 1 : SPEED), MAXSTEP);
+    if (now() != written_) write();
+    return now();
+  }
+
+ private:
+  // write(): the file shows now(), put in place whole so that no process reads half of it.
+  void write() {
+    written_ = now();
+    char text[64];
+    std::snprintf(text, sizeof text, "2026-05-14 %02d:%02d:%02d x%d\n", written_ / 3600,
+                  written_ / 60 % 60, written_ % 60, SPEED);
+    dir_.write("CLOCK.NEW", text);
+    fs::rename(dir_.path("CLOCK.NEW"), dir_.path("CLOCK"));
+  }
+
+  e2e::Scratch dir_;
+  double second_;
+  int written_ = -1;
+  std::chrono::steady_clock::time_point last_;
+};
+
 // readconsole(out): the turns and beep cycles of one run's standard output.
 Console readconsole(const std::string& out) {
   Console c;
@@ -167,6 +232,7 @@ Console readconsole(const std::string& out) {
 // The site after its day: the two runs' results and the table as the first run left it.
 struct Day {
   e2e::Scratch s;
+  SiteClock clock{DAYSTART};
   e2e::Result first, second;
   int secondstart = 0;   // the second of the day at which the second run started
   std::string middump;   // debug.dat between the runs
@@ -178,10 +244,10 @@ void copysite(const e2e::Scratch& s) {
   e2e::copydemosite(s, e2e::Stories::ASIS, setting().site);
 }
 
-// launch(s, script, start, until): runs the script with /bin/sh in the site (behind the setting's
-// wrapper, with its PATH), on the shared clock that starts at the second `start` of the day, until
-// SIGTERM at the second `until`. Tries again when the clock could not be shared.
-e2e::Result launch(const e2e::Scratch& s, const std::string& script, int start, int until) {
+// launch(s, script, clock, until): runs the script with /bin/sh in the site (behind the setting's
+// wrapper, with its PATH) on the site's clock, moving it, until SIGTERM once it shows the second
+// `until`.
+e2e::Result launch(const e2e::Scratch& s, const std::string& script, SiteClock& clock, int until) {
   Setting st = setting();
   e2e::Run r;
   if (st.wrap.empty()) {
@@ -194,9 +260,8 @@ e2e::Result launch(const e2e::Scratch& s, const std::string& script, int start, 
   }
   r.args.insert(r.args.end(), {"-c", script});
   r.dir = s.dir();
-  r.faketime = clocktext(start);
-  r.env = {{"FAKETIME_DONT_RESET", "1"},
-           // The steady clock as it is: the grace a batch file gets at a stop is five seconds of
+  r.clockfile = clock.file();
+  r.env = {// The steady clock as it is: the grace a batch file gets at a stop is five seconds of
            // it, not five of the site's (21 ms).
            {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
            // A file's times as they stand: faked, they drift with the fast clock, and no file
@@ -204,14 +269,14 @@ e2e::Result launch(const e2e::Scratch& s, const std::string& script, int start, 
            {"NO_FAKE_STAT", "1"},
            {"PATH", st.path}};
   r.keepstdin = true;
-  r.termafterms = (until - start) * 1000 / SPEED;
-  r.timeoutms = r.termafterms + 60000;
-  e2e::Result res;
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    res = e2e::run(r);
-    if (res.code != NOSHAREDCLOCK || !res.out.empty()) break;
-  }
-  return res;
+  ConsoleWatch console;
+  r.tick = [&](const std::string& out) {
+    console.update(out);
+    return clock.advance(console.inbatch) >= until;
+  };
+  // The run stops by the site's clock; this is the backstop of a run that never gets there.
+  r.timeoutms = (until - clock.now()) * 3000 / SPEED + 60000;
+  return e2e::run(r);
 }
 
 // feederdone(s): waits until the wire receiver of the first run has ended (it ends by itself once
@@ -289,14 +354,10 @@ class SiteDay : public ::testing::Test {
     game old = testsupport::makegame("AD", testsupport::mkdate(5, 13, 2026), 77, 1, 2);
     day->s.write("debug.dat", testsupport::dumpbytes({old}));
 
-    auto t0 = std::chrono::steady_clock::now();
-    day->first = launch(day->s, FIRSTRUN, DAYSTART, RESTART);
+    day->first = launch(day->s, FIRSTRUN, day->clock, RESTART);
     day->middump = day->s.read("debug.dat");
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - t0);
-    // The second run's clock goes on where the feeder's is.
-    day->secondstart = DAYSTART + static_cast<int>(elapsed.count() * SPEED / 1000);
-    day->second = launch(day->s, SECONDRUN, day->secondstart, DAYEND);
+    day->secondstart = day->clock.now();
+    day->second = launch(day->s, SECONDRUN, day->clock, DAYEND);
     day->feederended = feederdone(day->s);
   }
   // SITEDAY_KEEP=dir keeps a copy of the site after its day there, to be looked at.
@@ -308,6 +369,12 @@ class SiteDay : public ::testing::Test {
     }
     delete day;
     day = nullptr;
+  }
+  // beepcycles(): the second of the turn of every beep cycle of both runs, in order.
+  static std::vector<int> beepcycles() {
+    std::vector<int> beeps = readconsole(day->first.out).beeps;
+    for (int second : readconsole(day->second.out).beeps) beeps.push_back(second);
+    return beeps;
   }
   // packets(): every packet of the outbox, in order, each checked for its frame on the way.
   static std::vector<Packet> packets() {
@@ -397,7 +464,8 @@ TEST_F(SiteDay, PruningRunsOnceAndTakesYesterdaysGame) {
 
 // One beep cycle per beep window: every cycle's turn lies in the first ten seconds of a 300-second
 // slice, no slice has two, and a slice in whose window the loop turned has one. WIZARD.BAT and
-// BEEP.BAT ran once a cycle on the clock that `sports` had (their `date` shares it).
+// BEEP.BAT ran once a cycle on the clock that `sports` had (their `date` shares it), within the
+// minute of the cycle's turn.
 TEST_F(SiteDay, OneBeepCyclePerBeepWindow) {
   std::vector<int> beeps;
   std::set<int> windowsturned;
@@ -434,13 +502,13 @@ TEST_F(SiteDay, OneBeepCyclePerBeepWindow) {
   for (size_t i = 0; i < beeps.size(); ++i) {
     int fetched = hms(fetches[i].substr(0, 8));
     int sent = hms(sends[i].substr(0, 8));
-    // The batch files run right after the turn, one after the other, and the cycle is over well
-    // before the next window (five minutes of the site's clock are 1.25 s; a cycle of the
-    // sanitized build on a busy machine takes half a second).
+    // The batch files run right after the turn, one after the other, on the clock at its real
+    // speed: a cycle takes seconds of the site's time, not the minutes it would take on the fast
+    // clock when a busy machine runs the sanitized build.
     EXPECT_GE(fetched, beeps[i]) << fetches[i];
-    EXPECT_LT(fetched, beeps[i] + INTERVAL / 2) << fetches[i] << " for the beep at " << clock(beeps[i]);
+    EXPECT_EQ(fetched / 60, beeps[i] / 60) << fetches[i] << " for the beep at " << clock(beeps[i]);
     EXPECT_GE(sent, fetched) << sends[i];
-    EXPECT_LT(sent, beeps[i] + INTERVAL) << sends[i] << " for the beep at " << clock(beeps[i]);
+    EXPECT_EQ(sent / 60, beeps[i] / 60) << sends[i] << " for the beep at " << clock(beeps[i]);
     EXPECT_TRUE(contains(fetches[i], fetched < NOON ? "ODDS.SAMPLE" : "ODDS.LATE")) << fetches[i];
   }
 }
@@ -467,8 +535,9 @@ TEST_F(SiteDay, EveryPacketIsWellFramedAndHoldsItsPage) {
   }
 }
 
-// ARCHPICK sends the box pages round by round, three a beep; the announcements go out on the
-// quarter hour, each line of ANNOUNCE.TXT in turn, and the score board with the beep of 13:00.
+// ARCHPICK sends the box pages round by round, three a beep; the announcements go out with every
+// beep of a quarter hour, each line of ANNOUNCE.TXT in turn, and the score board with the beep of
+// 13:00.
 TEST_F(SiteDay, TheToolsGateTheirPages) {
   std::vector<Packet> all = packets();
   std::set<std::string> boxes;
@@ -488,15 +557,20 @@ TEST_F(SiteDay, TheToolsGateTheirPages) {
     }
   }
   EXPECT_GE(boxes.size(), 10u) << "ARCHPICK does not go round the box pages";
-  // One announcement for each time TICKGATE fired (it says so in SEND.LOG): a beep cycle held up
-  // by a slow one before it may come only after its quarter hour's minute, and then that quarter
-  // hour has none.
-  int triggers = count(day->s.read("SEND.LOG"), "Triggered!");
-  EXPECT_GT(triggers, 0);
-  EXPECT_EQ(static_cast<int>(announcements.size()), triggers);
-  // One score board for each time CLOCKHIT saw 13:00 (it says so in SEND.LOG); a slow beep cycle
-  // may reach it only at 13:01, and then the day has none.
-  EXPECT_EQ(scoreboards, count(day->s.read("SEND.LOG"), "Now 13:00. 13:00?"));
+  // TICKGATE fires (it says so in SEND.LOG) in every beep cycle of a quarter hour's window and in
+  // no other, and each time one announcement goes out; CLOCKHIT sees 13:00 in the cycle of that
+  // window. (A window the loop did not turn in has no cycle, and asks for nothing.)
+  int quarters = 0, ones = 0;
+  for (int second : beepcycles()) {
+    quarters += second / INTERVAL * INTERVAL / 60 % 15 == 0;
+    ones += second / INTERVAL * INTERVAL == 13 * 3600;
+  }
+  std::string sent = day->s.read("SEND.LOG");
+  EXPECT_GT(quarters, 0);
+  EXPECT_EQ(count(sent, "Triggered!"), quarters);
+  EXPECT_EQ(static_cast<int>(announcements.size()), quarters);
+  EXPECT_EQ(count(sent, "Now 13:00. 13:00?"), ones);
+  EXPECT_EQ(scoreboards, ones);
   std::vector<std::string> lines = splitlines(day->s.read("ANNOUNCE.TXT"));
   ASSERT_GE(lines.size(), 2u);
   for (size_t i = 0; i < announcements.size(); ++i) {
