@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "sports/core/game.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
 #include "tests/support/text.h"

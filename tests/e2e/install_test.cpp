@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 #include "tests/support/scratch.h"
 #include "tests/support/text.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 #include "tests/support/scratch.h"
 
 namespace {

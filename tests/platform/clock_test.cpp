@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 #include "tests/support/clock.h"
 
 using namespace platform;

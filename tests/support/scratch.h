@@ -4,7 +4,7 @@
 // holds when the test ends, even where a test took away its permissions; an InDir makes a
 // directory the current one for its lifetime. Unit tests of code that works in the current
 // directory hold a Scratch and, behind it, an InDir of it; whole-program tests run the programs
-// in a Scratch (tests/e2e/harness.h). slurp() and spit() read and write one whole file, byte for
+// in a Scratch (tests/support/harness.h). slurp() and spit() read and write one whole file, byte for
 // byte, by any path.
 #pragma once
 

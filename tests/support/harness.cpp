@@ -4,7 +4,7 @@
 // Pump feeds its input piece by piece while it collects both outputs, and reap() waits for its
 // end. The pipe to the program's input is non-blocking, so a piece the program is slow to read
 // never stops the outputs from being drained or the time-out from being kept.
-#include "tests/e2e/harness.h"
+#include "tests/support/harness.h"
 
 #include <fcntl.h>
 #include <poll.h>
