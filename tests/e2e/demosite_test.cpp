@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "sports/core/game.h"
+#include "sports/odds/wizard.h"
 #include "tests/support/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -22,7 +24,6 @@ namespace fs = std::filesystem;
 
 const std::string SITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
 const std::string CLOCK = "@2026-05-14 10:30:00";  // no beep window with /V3600, no new day
-const std::string ROWTEMPLATE = "##########AAA##:##!!!!!!!!!!!!!!!!!!!##";
 
 // The sample stories, sorted by name: the order of their arrival.
 std::vector<fs::path> stories() {
@@ -37,33 +38,7 @@ std::vector<fs::path> stories() {
 // Lays the demo site out in s: its files at the top, its stories in feed/.
 void copysite(const e2e::Scratch& s) { e2e::copydemosite(s, e2e::Stories::INFEED); }
 
-// The odds reader's row template: '#' a digit, 'A' a letter or digit, '!' a printable character,
-// anything else itself. A row shorter than the template does not match.
-bool matchtemplate(const std::string& s, const std::string& d) {
-  if (s.size() < d.size()) return false;
-  for (size_t i = 0; i < d.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    bool ok = d[i] == '#'   ? (c >= '0' && c <= '9')
-              : d[i] == 'A' ? ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-                               (c >= 'a' && c <= 'z'))
-              : d[i] == '!' ? (c >= 32 && c <= 126)
-                            : c == static_cast<unsigned char>(d[i]);
-    if (!ok) return false;
-  }
-  return true;
-}
-
-// splitlines(text): the lines of text without their line feeds; a last line without one is kept.
-std::vector<std::string> splitlines(const std::string& text) {
-  std::vector<std::string> rows;
-  size_t start = 0;
-  for (size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
-    rows.push_back(text.substr(start, nl - start));
-    start = nl + 1;
-  }
-  if (start < text.size()) rows.push_back(text.substr(start));
-  return rows;
-}
+using testsupport::splitlines;
 
 // wizardbat(s): one run of the site's WIZARD.BAT in s under the test clock.
 e2e::Result wizardbat(const e2e::Scratch& s) {
@@ -97,7 +72,7 @@ TEST(DemoSite, FilesKeepTheirFormats) {
   for (const std::string& line : splitlines(s.read("TEAMS.DAT"))) {
     ASSERT_GE(line.size(), 20u) << line;
     EXPECT_EQ(line[0], ' ') << line;
-    EXPECT_TRUE(matchtemplate(line.substr(1, 3), "AAA")) << line;
+    EXPECT_TRUE(sports::matchtemplate(line.substr(1, 3).c_str(), "AAA")) << line;
     EXPECT_LT(line.size(), 79u) << line;
     codes.push_back(line.substr(1, 3));
   }
@@ -127,7 +102,7 @@ TEST(DemoSite, WizardBatWritesRowsOfTheTemplate) {
   ASSERT_FALSE(rows.empty());
   int today = 0, tomorrow = 0;
   for (const std::string& row : rows) {
-    EXPECT_TRUE(matchtemplate(row, ROWTEMPLATE)) << row;
+    EXPECT_TRUE(sports::matchtemplate(row.c_str(), sports::ROWTEMPLATE)) << row;
     today += row.rfind("051426", 0) == 0;
     tomorrow += row.rfind("051526", 0) == 0;
   }

@@ -1,9 +1,10 @@
 // pagepack_test.cpp: whole runs of PAGEPACK in scratch directories.
 //
 // Each test writes an input file, runs the built tool and compares the packet file byte for byte
-// with one put together here from the packet's layout: SOH, header, STX, block, the escaped data,
-// ETB, ETX and the CRC. The CRC is computed by a plain bitwise CRC-16/ARC written from its
-// definition, so the tool's table-driven CRC is checked against something it does not share.
+// with one put together from the packet's layout (tests/support/packet.h): SOH, header, STX,
+// block, the escaped data, ETB, ETX and the CRC, which a plain bitwise CRC-16/ARC written from its
+// definition computes, so the tool's table-driven CRC is checked against something it does not
+// share.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/harness.h"
+#include "tests/support/packet.h"
 
 namespace {
 
@@ -32,35 +34,9 @@ const std::string HELP =
     "           F    is the function ('@' for default)\r\n"
     "           i... is the 10 digit ID code, left justified, speace padded\r\n";
 
-// arcstep(crc, b): CRC-16/ARC, one byte, bit by bit: reflected polynomial 0xA001, least
-// significant bit first.
-uint16_t arcstep(uint16_t crc, unsigned char b) {
-  crc ^= b;
-  for (int i = 0; i < 8; i++) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-  return crc;
-}
-
-// arc(bytes): CRC-16/ARC of a byte string, initial value 0, no final XOR.
-uint16_t arc(const std::string& bytes) {
-  uint16_t crc = 0;
-  for (char c : bytes) crc = arcstep(crc, static_cast<unsigned char>(c));
-  return crc;
-}
-
-// packet(header, block, data, hex): the expected packet for already escaped message data.
-std::string packet(const std::string& header, const std::string& block, const std::string& data,
-                   bool hex) {
-  std::string p = "\x01" + header + "\x02" + block + data + "\x17\x03";
-  uint16_t crc = arc(p);
-  if (hex) {
-    char t[5];
-    std::snprintf(t, sizeof t, "%02X%02X", crc & 0xFF, crc >> 8);
-    return p + t;
-  }
-  p += static_cast<char>(crc & 0xFF);
-  p += static_cast<char>(crc >> 8);
-  return p;
-}
+using testsupport::arc;
+using testsupport::arcstep;
+using testsupport::packet;
 
 // pagepack(s, args): one run of PAGEPACK in s.
 e2e::Result pagepack(const e2e::Scratch& s, std::vector<std::string> args) {

@@ -53,6 +53,7 @@
 #include "sports/core/game.h"
 #include "tests/support/harness.h"
 #include "tests/support/games.h"
+#include "tests/support/packet.h"
 #include "tests/support/scratch.h"
 #include "tests/support/text.h"
 
@@ -116,16 +117,10 @@ std::string clock(int second) {
   return buf;
 }
 
-// splitlines(text): the lines of a text, without their line feeds.
-std::vector<std::string> splitlines(const std::string& text) {
-  std::vector<std::string> rows;
-  std::istringstream in(text);
-  for (std::string row; std::getline(in, row);) rows.push_back(row);
-  return rows;
-}
 
 using testsupport::contains;
 using testsupport::count;
+using testsupport::splitlines;
 
 // What one run of `sports` showed: the second of every turn it printed a status line for, and the
 // second of the turn of every beep cycle (the status line printed just before the cycle began).
@@ -309,31 +304,6 @@ const game* findteams(const std::vector<game>& gs, int16_t visit, int16_t home) 
 
 // value(l): the text of a line value, without its padding.
 std::string value(const sports::line& l) { return std::string(l.value, strnlen(l.value, 8)); }
-
-// CRC-16/ARC, as the paging protocol frames it.
-uint16_t crc16(const std::string& bytes) {
-  uint16_t crc = 0;
-  for (unsigned char b : bytes) {
-    crc ^= b;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
-  }
-  return crc;
-}
-
-// The message data of a page: printable bytes as they are, control bytes as SUB and the byte
-// plus 64, bytes from 127 up left out.
-std::string translated(const std::string& page) {
-  std::string data;
-  for (unsigned char b : page) {
-    if (b < 32) {
-      data += '\x1a';
-      data += static_cast<char>(b + 64);
-    } else if (b < 127) {
-      data += static_cast<char>(b);
-    }
-  }
-  return data;
-}
 
 // One packet of the outbox: its number, the page it was made from, and the second of the day of
 // the beep that made it.
@@ -525,12 +495,7 @@ TEST_F(SiteDay, EveryPacketIsWellFramedAndHoldsItsPage) {
     std::string pkt = day->s.read(std::string("outbox/") + name);
     char header[16];
     std::snprintf(header, sizeof header, "000102000%03d", p.number % 1000);
-    std::string body = "\x01" + std::string(header) + "\x02" + translated(p.page) + "\x17\x03";
-    ASSERT_EQ(pkt.size(), body.size() + 2) << name;
-    EXPECT_EQ(pkt.substr(0, body.size()), body) << name;
-    uint16_t crc = crc16(body);
-    EXPECT_EQ(static_cast<unsigned char>(pkt[body.size()]), crc & 0xFF) << name;
-    EXPECT_EQ(static_cast<unsigned char>(pkt[body.size() + 1]), crc >> 8) << name;
+    EXPECT_EQ(pkt, testsupport::packet(header, "", testsupport::escaped(p.page), false)) << name;
     EXPECT_GE(p.beep, 0) << name << " was made by no beep in BEEP.LOG";
   }
 }
