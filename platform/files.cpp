@@ -427,12 +427,38 @@ void release(Held& h) {
   h.fd = -1;
 }
 
+// findheld(path): the file held for path, or held.end().
+std::vector<Held>::iterator findheld(const std::string& path) {
+  auto it = held.begin();
+  while (it != held.end() && it->path != path) ++it;
+  return it;
+}
+
+// filebytes(data, n, text, header): the bytes as the file gets them, the header (when given)
+// before the n bytes, and in text mode every "\n" of both as "\r\n".
+std::string filebytes(const char* data, size_t n, bool text, const std::string* header) {
+  std::string raw;
+  if (header) raw = *header;
+  raw.append(data, n);
+  if (!text) return raw;
+  std::string bytes;
+  bytes.reserve(raw.size() + raw.size() / 32);
+  const char* p = raw.data();
+  for (const char* end = p + raw.size(); p < end;) {
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
+    bytes.append(p, run);
+    if (nl) bytes += "\r\n";
+    p += run + (nl ? 1 : 0);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 Appended appendfile(const std::string& path, const void* data, size_t n, bool text,
                     const std::string* header, bool* existed) {
-  auto it = held.begin();
-  while (it != held.end() && it->path != path) ++it;
+  auto it = findheld(path);
   Identity id;
   bool same = it != held.end() && identify(AT_FDCWD, path.c_str(), 0, id) && sameas(*it, id);
   if (existed) *existed = true;
@@ -459,23 +485,7 @@ Appended appendfile(const std::string& path, const void* data, size_t n, bool te
   const char* out = static_cast<const char*>(data);
   size_t size = n;
   if (text || (fresh && header)) {
-    std::string raw;
-    if (fresh && header) raw = *header;
-    raw.append(out, n);
-    if (!text) {
-      bytes = std::move(raw);
-    } else {
-      bytes.reserve(raw.size() + raw.size() / 32);
-      const char* p = raw.data();
-      for (const char* end = p + raw.size(); p < end;) {
-        const char* nl =
-            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-        size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
-        bytes.append(p, run);
-        if (nl) bytes += "\r\n";
-        p += run + (nl ? 1 : 0);
-      }
-    }
+    bytes = filebytes(out, n, text, fresh ? header : nullptr);
     out = bytes.data();
     size = bytes.size();
   }
@@ -493,6 +503,15 @@ Appended appendfile(const std::string& path, const void* data, size_t n, bool te
   bool written = writeall(fd, out, size);
   if (!keep) written = ::close(fd) == 0 && written;
   return written ? Appended::Written : Appended::Unwritten;
+}
+
+Appended appendmore(const std::string& path, const void* data, size_t n, bool text) {
+  auto it = findheld(path);
+  if (it == held.end()) return appendfile(path, data, n, text);
+  const char* out = static_cast<const char*>(data);
+  if (!text) return writeall(it->fd, out, n) ? Appended::Written : Appended::Unwritten;
+  std::string bytes = filebytes(out, n, true, nullptr);
+  return writeall(it->fd, bytes.data(), bytes.size()) ? Appended::Written : Appended::Unwritten;
 }
 
 void closeappends() {

@@ -47,6 +47,13 @@ enum class Appended { Written, Unopened, Unwritten };
 Appended appendfile(const std::string& path, const void* data, size_t n, bool text,
                     const std::string* header = nullptr, bool* existed = nullptr);
 
+// appendmore(path, data, n, text): appends n bytes, as appendfile would, to the file that the
+// last appendfile of path wrote and still holds open, without looking at the path again: the rest
+// of an entry written in pieces goes where its first piece went, whole in one file even when the
+// file was renamed (a log rotated) between the pieces. As appendfile(path, data, n, text) when no
+// file of path is held (none written yet, or closed since). Returns as appendfile does.
+Appended appendmore(const std::string& path, const void* data, size_t n, bool text);
+
 // closeappends(): closes the files appendfile keeps open. Called whenever the program goes idle
 // and before any other program runs, so nothing outside sees them held open for long.
 void closeappends();

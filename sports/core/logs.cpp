@@ -96,6 +96,14 @@ void appendflat(const std::string& records) {
   platform::appendfile(FLATFILE, records.data(), records.size(), false);
 }
 
+// appendtrace(records): appends the records of a trace as appendflat does, but to the file that
+// the records before them went to (the story's IN PROCESS record), even if Flat.log has been
+// renamed since: a log rotated in the middle of a story gets the story's trace whole, in one file.
+void appendtrace(const std::string& records) {
+  if (records.empty()) return;
+  platform::appendmore(FLATFILE, records.data(), records.size(), false);
+}
+
 }  // namespace
 
 void error(const char* format, ...) {
@@ -146,7 +154,7 @@ FlatTrace::FlatTrace(const char* text) : base_(text), size_(std::strlen(text)) {
   offsets_.push_back(shown_.size());
 }
 
-FlatTrace::~FlatTrace() { appendflat(records_); }
+FlatTrace::~FlatTrace() { appendtrace(records_); }
 
 void FlatTrace::add(const char* label, const char* text) {
   std::less_equal<const char*> atmost;
@@ -160,7 +168,7 @@ void FlatTrace::add(const char* label, const char* text) {
     addrecord(records_, label, text);
   }
   if (records_.size() >= FLATPIECE) {
-    appendflat(records_);
+    appendtrace(records_);
     records_.clear();
   }
 }

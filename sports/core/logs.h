@@ -33,7 +33,10 @@ void printflat(const char* label, const char* text);
 // character it handles, with the rest of the story behind it, some hundreds of records a story,
 // each showing a tail of the same text. That text is escaped once, and each record copies the
 // tail it shows; the records are gathered and appended when the trace ends, so Flat.log gets the
-// same bytes as from one printflat a record, for one open of the file.
+// same bytes as from one printflat a record, for one open of the file. The records continue the
+// story's entry: they go to the file that the record before them went to (the dispatcher's IN
+// PROCESS record), even when Flat.log was renamed since, so a log rotated while a story is taken
+// holds the story's trace whole, in one file.
 class FlatTrace {
  public:
   // text: the NUL-terminated text the records show tails of; it must outlive the trace.

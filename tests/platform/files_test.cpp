@@ -361,3 +361,28 @@ TEST(Appendfile, FollowsThePathBetweenEntries) {
   EXPECT_EQ(t.read("LOG.LOG"), "ef");
 }
 
+// The rest of an entry written in pieces goes where its first piece went, though the log was
+// renamed (rotated) in between; the next entry starts the new file. With nothing held (none
+// written yet, or closed since) the rest looks at the path as an entry does.
+TEST(Appendfile, TheRestOfAnEntryGoesWhereItsStartWent) {
+  Scratch t;
+  InDir in(t.dir());
+  EXPECT_EQ(appendmore("FLAT.LOG", "a\n", 2, true), Appended::Written);
+  EXPECT_TRUE(append("FLAT.LOG", "[b"));
+  ASSERT_EQ(rename("FLAT.LOG", "FLAT.LOG.1"), 0);
+  EXPECT_EQ(appendmore("FLAT.LOG", "c]\n", 3, true), Appended::Written);
+  EXPECT_TRUE(append("FLAT.LOG", "[d"));
+  EXPECT_EQ(appendmore("FLAT.LOG", "]", 1, false), Appended::Written);
+  EXPECT_EQ(t.read("FLAT.LOG.1"), "a\r\n[bc]\r\n");
+  EXPECT_EQ(t.read("FLAT.LOG"), "[d]");
+
+  closeappends();
+  ASSERT_EQ(rename("FLAT.LOG", "FLAT.LOG.2"), 0);
+  EXPECT_EQ(appendmore("FLAT.LOG", "e", 1, false), Appended::Written);
+  EXPECT_EQ(t.read("FLAT.LOG"), "e");
+  EXPECT_EQ(t.read("FLAT.LOG.2"), "[d]");
+  ASSERT_EQ(symlink("/dev/full", "FULL.LOG"), 0);
+  EXPECT_EQ(appendmore("FULL.LOG", "x", 1, false), Appended::Unwritten);
+  closeappends();
+}
+
