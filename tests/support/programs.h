@@ -12,10 +12,11 @@
 namespace testsupport {
 
 // onpath(name): the path of the executable name in a directory of $PATH (or /usr/bin:/bin when
-// PATH is not set); "" when there is none.
+// PATH is not set), else in /usr/sbin or /sbin, which an ordinary user's PATH may leave out (say,
+// logrotate); "" when there is none.
 inline std::string onpath(const std::string& name) {
   const char* path = std::getenv("PATH");
-  std::string dirs = path && *path ? path : "/usr/bin:/bin";
+  std::string dirs = std::string(path && *path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
   for (size_t start = 0; start <= dirs.size();) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
