@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
-#include "tests/pages/pagefixture.h"
+#include "tests/support/pages.h"
 
 namespace pagetest {
 namespace {
@@ -41,7 +43,40 @@ TEST(Windows, BoundariesOfTheDay) {
   }
 }
 
-class Boards : public Pages {};
+// One game of a board's table: the fields the boards read, every other one as newgame() leaves it.
+// Designated initializers name the fields a row sets.
+struct Row {
+  const char* sport;
+  int day;                        // of December 2026
+  int seq;
+  int visit = YANK, home = RSOX;
+  int status = 0;
+  int visitscore = 0, homescore = 0;
+  int remain = -1;
+  int32_t when = 0;               // when the status last changed; 0 for never
+  int confirmed = 0;
+  const char* comment = nullptr;  // 20 characters, written without a terminator
+};
+
+class Boards : public Pages {
+ protected:
+  // addrows(rows): a game for each row, appended in the rows' order.
+  void addrows(std::initializer_list<Row> rows) {
+    for (const Row& r : rows) {
+      game g = newgame(r.sport, 12, r.day, 2026, r.seq);
+      g.visitteam = static_cast<int16_t>(r.visit);
+      g.hometeam = static_cast<int16_t>(r.home);
+      g.status = static_cast<int16_t>(r.status);
+      g.visitscore = static_cast<int16_t>(r.visitscore);
+      g.homescore = static_cast<int16_t>(r.homescore);
+      g.remain = static_cast<int16_t>(r.remain);
+      g.when = r.when;
+      g.confirmed = static_cast<decltype(g.confirmed)>(r.confirmed);
+      if (r.comment) std::memcpy(g.comment, r.comment, sizeof g.comment);
+      add(g);
+    }
+  }
+};
 
 TEST_F(Boards, BoardCheckByStateAndAgeOfTheChange) {
   struct Case {
@@ -66,51 +101,22 @@ TEST_F(Boards, BoardCheckByStateAndAgeOfTheChange) {
 }
 
 TEST_F(Boards, ScoreBoardByTableOrderWithSportHeadersAndBlanksKept) {
-  game nfl = newgame("AB", 12, 31, 2026, 101);
-  nfl.status = 2;
-  nfl.visitscore = 7;
-  nfl.homescore = 14;
-  nfl.remain = 125;
-  add(nfl);
-  game nba = newgame("AC", 12, 31, 2026, 501);
-  nba.visitteam = LA;
-  nba.hometeam = METS;
-  nba.status = 4;
-  nba.visitscore = 101;
-  nba.homescore = 99;
-  nba.remain = 42;
-  add(nba);
-  game done = newgame("AC", 12, 31, 2026, 503);
-  done.status = 99;
-  done.when = stamp(11, 58, 0);
-  done.visitscore = 88;
-  done.homescore = 90;
-  add(done);
-  game stale = newgame("AC", 12, 31, 2026, 505);
-  stale.status = 99;
-  stale.when = stamp(11, 50, 0);
-  add(stale);
-  game mlb = newgame("AA", 12, 31, 2026, 901);
-  mlb.status = 13;
-  mlb.visitscore = 3;
-  mlb.confirmed = 1;
-  std::memcpy(mlb.comment, "2 out, 1st & 3rd    ", 20);  // 20 characters, no terminator
-  add(mlb);
-  game quiet = newgame("AA", 12, 31, 2026, 903);
-  quiet.visitteam = CUBS;
-  quiet.hometeam = METS;
-  quiet.status = 2;
-  add(quiet);
-  game hockey = newgame("AD", 12, 31, 2026, 1);
-  hockey.status = 94;
-  add(hockey);
-  game arena = newgame("AI", 12, 31, 2026, 2);
-  arena.status = 1;
-  arena.remain = 600;
-  add(arena);
-  game hockey2 = newgame("AD", 12, 31, 2026, 3);
-  hockey2.status = 5;
-  add(hockey2);
+  std::memcpy(sports::shortteams[DODG], "LA  ", 4);  // a short name with blanks, shown as it is
+  addrows({
+      {.sport = "AB", .day = 31, .seq = 101, .status = 2, .visitscore = 7, .homescore = 14,
+       .remain = 125},
+      {.sport = "AC", .day = 31, .seq = 501, .visit = DODG, .home = METS, .status = 4,
+       .visitscore = 101, .homescore = 99, .remain = 42},
+      {.sport = "AC", .day = 31, .seq = 503, .status = 99, .visitscore = 88, .homescore = 90,
+       .when = stamp(11, 58, 0)},                                       // final two minutes ago
+      {.sport = "AC", .day = 31, .seq = 505, .status = 99, .when = stamp(11, 50, 0)},  // stale
+      {.sport = "AA", .day = 31, .seq = 901, .status = 13, .visitscore = 3, .confirmed = 1,
+       .comment = "2 out, 1st & 3rd    "},
+      {.sport = "AA", .day = 31, .seq = 903, .visit = CUBS, .home = METS, .status = 2},
+      {.sport = "AD", .day = 31, .seq = 1, .status = 94},
+      {.sport = "AI", .day = 31, .seq = 2, .status = 1, .remain = 600},
+      {.sport = "AD", .day = 31, .seq = 3, .status = 5},
+  });
 
   sports::scoreboard("B_SCORE.OUT");
   EXPECT_EQ(read("B_SCORE.OUT"),
@@ -191,28 +197,14 @@ TEST_F(Boards, FinalsBoardBreaksAtNineHundredCharacters) {
 }
 
 TEST_F(Boards, FinalsBoardLinesBySport) {
-  game mlb = newgame("AA", 12, 31, 2026, 7);
-  mlb.status = 99;
-  mlb.visitscore = 12;
-  mlb.homescore = 3;
-  add(mlb);
-  game ppd = newgame("AA", 12, 31, 2026, 9);
-  ppd.status = 97;
-  ppd.confirmed = 1;
-  add(ppd);
-  game hockey = newgame("AD", 12, 30, 2026, 11);
-  hockey.status = 99;
-  hockey.visitscore = 2;
-  hockey.homescore = 1;
-  add(hockey);
-  game arena = newgame("AI", 12, 30, 2026, 12);
-  arena.status = 99;
-  add(arena);
-  game hockey2 = newgame("AD", 12, 30, 2026, 13);
-  hockey2.status = 98;
-  hockey2.seq = 1013;  // more than three digits stay whole
-  add(hockey2);
-  add(newgame("AD", 12, 31, 2026, 14));  // not final: no line
+  addrows({
+      {.sport = "AA", .day = 31, .seq = 7, .status = 99, .visitscore = 12, .homescore = 3},
+      {.sport = "AA", .day = 31, .seq = 9, .status = 97, .confirmed = 1},
+      {.sport = "AD", .day = 30, .seq = 11, .status = 99, .visitscore = 2, .homescore = 1},
+      {.sport = "AI", .day = 30, .seq = 12, .status = 99},
+      {.sport = "AD", .day = 30, .seq = 1013, .status = 98},  // more than three digits stay whole
+      {.sport = "AD", .day = 31, .seq = 14},                   // not final: no line
+  });
   sports::finalboard();
   EXPECT_EQ(read("B_FINALS.000"),
             "*FINALS*\n"

@@ -12,7 +12,7 @@
 
 #include "sports/pages/buffer.h"
 #include "sports/pages/lines.h"
-#include "tests/pages/pagefixture.h"
+#include "tests/support/pages.h"
 #include "tests/support/text.h"
 
 namespace pagetest {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/stories/pagetest.h"
+#include "tests/support/pages.h"
 
 namespace {
 
@@ -33,14 +33,8 @@ std::string entry(const std::string& tag, int n) {
 
 class InjuryTest : public pagetest::PageTest {
  protected:
+  InjuryTest() : PageTest("B_INJURY.") {}
   void run(const std::string& text) { sports::doinjury(story(text).c_str()); }
-  std::vector<std::string> pages() const {
-    std::vector<std::string> names;
-    for (const std::string& n : dir_.list()) {
-      if (n.rfind("B_INJURY.", 0) == 0) names.push_back(n);
-    }
-    return names;
-  }
 };
 
 TEST_F(InjuryTest, ReportFillsPagesAndContinuesTeamsAcrossThem) {
@@ -118,7 +112,7 @@ TEST_F(InjuryTest, EntryGrammar) {
     } else {
       EXPECT_EQ(dir_.read("B_INJURY.Y01"), NLPAGE1 + c.expected) << c.what;
     }
-    for (const std::string& n : pages()) std::remove(n.c_str());
+    clear();
   }
 }
 
@@ -152,7 +146,7 @@ TEST_F(InjuryTest, SlugPicksLeagueOrNothing) {
       std::string text = dir_.read(c.page);
       EXPECT_EQ(text.substr(0, text.find('\n')), c.heading) << c.slug;
     }
-    for (const std::string& n : pages()) std::remove(n.c_str());
+    clear();
   }
 }
 

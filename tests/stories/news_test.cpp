@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/stories/pagetest.h"
+#include "tests/support/pages.h"
 #include "tests/support/capture.h"
 
 namespace {
@@ -30,18 +30,9 @@ std::string brief(const std::string& sport, int number, const std::string& text,
 
 class NewsTest : public pagetest::PageTest {
  protected:
+  NewsTest() : PageTest("B_NEWS.") {}
   std::string run(const std::string& text) {
     return testsupport::capturestdout([&] { sports::donews(story(text).c_str()); });
-  }
-  std::vector<std::string> briefs() const {
-    std::vector<std::string> names;
-    for (const std::string& n : dir_.list()) {
-      if (n.rfind("B_NEWS.", 0) == 0) names.push_back(n);
-    }
-    return names;
-  }
-  void clear() const {
-    for (const std::string& n : briefs()) std::remove(n.c_str());
   }
 };
 
@@ -59,7 +50,7 @@ TEST_F(NewsTest, StoryBecomesOneBriefPerParagraph) {
   EXPECT_EQ(out,
             "IN NEWS\r\nGOT NEWS SPORT [BASEBALL]\r\nGOT NEWS SPORT [COLLEGE BASKETBA]\r\n"
             "GOT NEWS SPORT [COLLEGE FOOTBALL]\r\n");
-  EXPECT_EQ(briefs(), (std::vector<std::string>{"B_NEWS.000", "B_NEWS.001", "B_NEWS.002",
+  EXPECT_EQ(pages(), (std::vector<std::string>{"B_NEWS.000", "B_NEWS.001", "B_NEWS.002",
                                                "B_NEWS.003", "B_NEWS.004", "B_NEWS.005"}));
   EXPECT_EQ(dir_.read("B_NEWS.000"), brief("General", 1, g1));
   EXPECT_EQ(dir_.read("B_NEWS.001"), brief("BASEBALL", 2, b1));
@@ -93,7 +84,7 @@ TEST_F(NewsTest, ParagraphText) {
   for (const Case& c : cases) {
     run("BC-AZH;BRIEFS\n=== HOCKEY ===\n" + c.paragraph + "\n \n");
     if (c.expected.empty()) {
-      EXPECT_TRUE(briefs().empty()) << c.what;
+      EXPECT_TRUE(pages().empty()) << c.what;
     } else {
       EXPECT_EQ(dir_.read("B_NEWS.000"), brief("HOCKEY", 1, c.expected)) << c.what;
     }
@@ -148,7 +139,7 @@ TEST_F(NewsTest, NewStoryReplacesAllOldBriefs) {
     dir_.write(n, "old");
   }
   run("BC-AZH;BRIEFS\n=== HOCKEY ===\n" + para("P ", 250) + "\n \n");
-  EXPECT_EQ(briefs(), std::vector<std::string>{"B_NEWS.000"});
+  EXPECT_EQ(pages(), std::vector<std::string>{"B_NEWS.000"});
   EXPECT_EQ(dir_.read("B_INJURY.Y01"), "old");
 }
 
@@ -171,7 +162,7 @@ TEST_F(NewsTest, StoriesThatWriteNothingLeaveOldBriefs) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run(c.text), c.console) << c.text.substr(0, 15);
-    EXPECT_EQ(briefs(), (std::vector<std::string>{"B_NEWS.000", "B_NEWS.001"}));
+    EXPECT_EQ(pages(), (std::vector<std::string>{"B_NEWS.000", "B_NEWS.001"}));
   }
 }
 

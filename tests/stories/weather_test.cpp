@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/stories/pagetest.h"
+#include "tests/support/pages.h"
 
 namespace {
 
@@ -48,17 +48,8 @@ std::string translated(const std::string& a, const char* b, const char* c) {
 
 class WeatherTest : public pagetest::PageTest {
  protected:
+  WeatherTest() : PageTest("B_WEATH.") {}
   void run(const std::string& text) { sports::doweather(story(text).c_str()); }
-  std::vector<std::string> pages() const {
-    std::vector<std::string> names;
-    for (const std::string& n : dir_.list()) {
-      if (n.rfind("B_WEATH.", 0) == 0) names.push_back(n);
-    }
-    return names;
-  }
-  void clear() const {
-    for (const std::string& n : pages()) std::remove(n.c_str());
-  }
 };
 
 TEST(Condensewth, WorkedExample) {
