@@ -237,10 +237,56 @@ size_t File::read(void* buf, size_t n) {
   return got;
 }
 
+namespace {
+
+// takebuffered(fp, out, max, text): the bytes getc would give next, as many of them as the stream
+// holds in its buffer already, at most max and up to the first "\n": copied to out and taken from
+// the stream just as getc takes them. Returns their count, 0 when the buffer is empty. In text
+// mode a CR that ends what is there is left for getc, which looks past it for its "\n". A glibc
+// stream's buffer is read through the two pointers its getc macro reads; elsewhere this takes
+// nothing, and every byte goes through getc.
+size_t takebuffered(std::FILE* fp, char* out, size_t max, bool text) {
+#ifdef __GLIBC__
+  const char* from = fp->_IO_read_ptr;
+  if (max == 0 || from == nullptr || fp->_IO_read_end <= from) return 0;
+  size_t n = static_cast<size_t>(fp->_IO_read_end - from);
+  if (n > max) n = max;
+  const void* nl = std::memchr(from, '\n', n);
+  if (nl != nullptr) {
+    n = static_cast<size_t>(static_cast<const char*>(nl) - from) + 1;
+  } else if (text && from[n - 1] == '\r') {
+    --n;
+  }
+  std::memcpy(out, from, n);
+  fp->_IO_read_ptr += n;
+  return n;
+#else
+  (void)fp, (void)out, (void)max, (void)text;
+  return 0;
+#endif
+}
+
+}  // namespace
+
+// A line is taken from the stream's buffer a piece at a time rather than byte by byte through
+// getc, with getc's result: before the first "\n" of a piece no CR is followed by one, so each CR
+// there stays as it is; a CR LF that ends the piece is the line's "\n"; and a CR that ends a
+// piece, a byte read ahead or an empty buffer go through getc itself.
 bool File::gets(char* buf, size_t n) {
   if (n == 0) return false;
   size_t got = 0;
-  while (got + 1 < n) {
+  std::FILE* fp = stream();
+  while (fp && got + 1 < n) {
+    size_t piece = pending_ == EOF ? takebuffered(fp, buf + got, n - 1 - got, text_) : 0;
+    if (piece > 0) {
+      got += piece;
+      if (buf[got - 1] != '\n') continue;
+      if (text_ && piece >= 2 && buf[got - 2] == '\r') {
+        buf[got - 2] = '\n';
+        --got;
+      }
+      break;
+    }
     int c = getc();
     if (c == EOF) break;
     buf[got++] = static_cast<char>(c);

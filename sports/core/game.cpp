@@ -35,10 +35,28 @@ struct SportRank {
   const char* code;
   int16_t rank;
 };
-const SportRank sportranks[] = {
+constexpr SportRank sportranks[] = {
     {"AB", 1}, {"AF", 2}, {"AC", 3}, {"AE", 4}, {"AA", 5}, {"AD", 6},
 };
 constexpr int16_t LASTRANK = 6;
+
+// Every ranked code begins with A, so the rank of a code that does is looked up by its second
+// character: the table is searched and sorted by rank, two ranks a comparison.
+constexpr bool allbegina() {
+  for (const SportRank& r : sportranks)
+    if (r.code[0] != 'A' || r.code[1] == '\0') return false;
+  return true;
+}
+static_assert(allbegina());
+struct RankAfterA {
+  int16_t rank[256];
+};
+constexpr RankAfterA rankaftera = [] {
+  RankAfterA t{};
+  for (int16_t& r : t.rank) r = LASTRANK;
+  for (const SportRank& r : sportranks) t.rank[static_cast<unsigned char>(r.code[1])] = r.rank;
+  return t;
+}();
 
 }  // namespace
 
@@ -83,22 +101,10 @@ int16_t timemincmp(const time& t1, const time& t2) {
   return difference(t1.ti_min, t2.ti_min);
 }
 
-// The years accepted run from the service's first season to the end of the century. The check
-// is there to catch damaged records, so it must never reject the current year: with an upper
-// bound in the past every game of the day would be "repaired" to today at every table check.
-constexpr int FIRSTYEAR = 1996;
-constexpr int LASTYEAR = 2099;
-
-int validdate(date d) {
-  return d.da_day >= 1 && d.da_day <= 31 && d.da_mon >= 1 && d.da_mon <= 12 &&
-         d.da_year >= FIRSTYEAR && d.da_year <= LASTYEAR;
-}
-
+// The second character is read only after an A, as a comparison of the two would read it.
 int16_t sportindex(const char* s) {
-  for (const SportRank& r : sportranks) {
-    if (samecode(r.code, s)) return r.rank;
-  }
-  return LASTRANK;
+  if (s == nullptr || s[0] != 'A') return LASTRANK;
+  return rankaftera.rank[static_cast<unsigned char>(s[1])];
 }
 
 int16_t gamecmp(const game* x, const game* y) {
@@ -115,10 +121,8 @@ game* gameinsert(const game* key) {
   // checks the count first and reports a full table in its own words.
   if (games == nullptr || gamecount >= MAXGAMES) return nullptr;
   int pos = gamecount;
-  while (pos > 0 && gamecmp(key, &games[pos - 1]) < 0) {
-    games[pos] = games[pos - 1];
-    --pos;
-  }
+  while (pos > 0 && gamecmp(key, &games[pos - 1]) < 0) --pos;
+  std::memmove(&games[pos + 1], &games[pos], static_cast<size_t>(gamecount - pos) * sizeof(game));
   games[pos] = *key;
   ++gamecount;
   return &games[pos];
@@ -162,8 +166,6 @@ void blankline(line* l) {
 }
 
 int islineblank(const line* l) { return l->value[0] == 0; }
-
-bool issport(const game* x, const char* code) { return std::memcmp(x->sport, code, 2) == 0; }
 
 void blankgame(game* h) {
   h->visitteam = 0;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/clock.h"
 
@@ -129,8 +130,18 @@ int16_t datecmp(const date& d1, const date& d2);   // year, month, day
 int16_t timecmp(const time& t1, const time& t2);   // hour, minute, second, hundredths
 int16_t timemincmp(const time& t1, const time& t2);  // hour and minute only
 
-// validdate(d): 1 if day 1-31, month 1-12 and year 1996-2099, else 0. Month lengths are not checked.
-int validdate(date d);
+// The years validdate accepts run from the service's first season to the end of the century. The
+// check is there to catch damaged records, so it must never reject the current year: with an
+// upper bound in the past every game of the day would be "repaired" to today at every table check.
+constexpr int FIRSTYEAR = 1996;
+constexpr int LASTYEAR = 2099;
+
+// validdate(d): 1 if day 1-31, month 1-12 and year 1996-2099, else 0. Month lengths are not
+// checked. Inline: the table check asks it of every game many times a second.
+inline int validdate(date d) {
+  return d.da_day >= 1 && d.da_day <= 31 && d.da_mon >= 1 && d.da_mon <= 12 &&
+         d.da_year >= FIRSTYEAR && d.da_year <= LASTYEAR;
+}
 
 // sportindex(s): the sport rank of the two-letter code at s (AB 1, AF 2, AC 3, AE 4, AA 5, else 6).
 int16_t sportindex(const char* s);
@@ -150,8 +161,9 @@ void sortgames();
 // equal those of g; null if there is none.
 game* findgame(const game* g, game* base, int count);
 
-// issport(x, code): the game x is of the sport code (two characters).
-bool issport(const game* x, const char* code);
+// issport(x, code): the game x is of the sport code (two characters). Inline: the odds reader
+// asks it of every column of every row.
+inline bool issport(const game* x, const char* code) { return std::memcmp(x->sport, code, 2) == 0; }
 
 // blankgame(h): resets a record to an empty game; leaves sport, day, seq and suppress alone.
 void blankgame(game* h);

@@ -31,9 +31,14 @@ const char* const SPREADSPORTS[] = {"AF", "AB", "AC", "AE"};
 const char* const MONEYSPORTS[] = {"AA", "AD"};
 
 // sametext(field, text, width): 1 if the width characters at field are exactly text; the field
-// is not read past a NUL.
+// is not read past a NUL. strncmp's answer, without its call: the reader asks it some thirty times
+// a row, and most answers come at the first character.
 bool sametext(const char* field, const char* text, int width) {
-  return std::strncmp(field, text, static_cast<size_t>(width)) == 0;
+  for (int i = 0; i < width; ++i) {
+    if (field[i] != text[i]) return false;
+    if (field[i] == '\0') return true;
+  }
+  return true;
 }
 
 // setvalue(dline, text): the fixed text in the translation buffer, NUL-padded.
@@ -108,10 +113,9 @@ void setopening(game* f, int home) {
   checkcookie(home ? "set opening home lines" : "set visit opening lines");
 }
 
-}  // namespace
-
-// The codes come first and hold for every sport; only then does the sport pick a rule.
-int xlateline(char* dline, const char* line, const char* sline, const game* sport) {
+// xlatecode(dline, line, sline): the line codes, in their order: what xlateline returns for a
+// line that is one of them (with dline set as it says), or -1 for a line that is none.
+int xlatecode(char* dline, const char* line, const char* sline) {
   if (sametext(line, "   888", LINETEXT)) {
     if (sametext(dline, "NL", VALUESIZE)) return 0;
     setvalue(dline, "");
@@ -133,6 +137,18 @@ int xlateline(char* dline, const char* line, const char* sline, const game* spor
   if (sametext(line, "     -", LINETEXT) && sametext(sline, "    +0", 6)) {
     setvalue(dline, "-,EVEN");
     return 1;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The codes come first and hold for every sport; only then does the sport pick a rule. Every code
+// begins with three blanks, so a line that does not is read by the rule at once.
+int xlateline(char* dline, const char* line, const char* sline, const game* sport) {
+  if (line[0] == ' ' && line[1] == ' ' && line[2] == ' ') {
+    int coded = xlatecode(dline, line, sline);
+    if (coded >= 0) return coded;
   }
   if (insport(sport, SPREADSPORTS, std::size(SPREADSPORTS))) {
     spread(dline, line);

@@ -11,7 +11,6 @@
 #include "sports/odds/wizard.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -56,6 +55,33 @@ game g{};
 
 int digit(char c) { return c - '0'; }
 
+// The classes of matchtemplate, a bit each: the class a template character stands for (0 for a
+// character that stands for itself), and the classes of every byte value. Every row is matched
+// against the row template at every beep, so a position costs two lookups, not a switch.
+enum : unsigned char { DIGITS = 1, ALPHANUMERICS = 2, PRINTABLES = 4, YESNO = 8 };
+struct Classes {
+  unsigned char of[256];
+};
+const Classes TEMPLATECLASSES = [] {
+  Classes t{};
+  t.of[static_cast<unsigned char>('#')] = DIGITS;
+  t.of[static_cast<unsigned char>('A')] = ALPHANUMERICS;
+  t.of[static_cast<unsigned char>('!')] = PRINTABLES;
+  t.of[static_cast<unsigned char>('Y')] = YESNO;
+  return t;
+}();
+const Classes CHARCLASSES = [] {
+  Classes t{};
+  for (int b = 0; b < 256; ++b) {
+    char c = static_cast<char>(b);
+    t.of[b] = static_cast<unsigned char>((asciidigit(c) ? DIGITS : 0) |
+                                         (asciidigit(c) || asciiletter(c) ? ALPHANUMERICS : 0) |
+                                         (asciiprint(c) ? PRINTABLES : 0) |
+                                         (c == 'Y' || c == 'N' ? YESNO : 0));
+  }
+  return t;
+}();
+
 // shown(s, n): the first n characters of a row up to its NUL or line end, for a log line: a
 // byte that is not printable ASCII appears as \xNN, so no row can forge a log line.
 std::string shown(const char* s, int n) {
@@ -66,9 +92,11 @@ std::string shown(const char* s, int n) {
 
 // padrow(row, s): the ROWLENGTH positions of s into row, blanks from its NUL or line end on.
 void padrow(char* row, const char* s) {
-  int i = 0;
-  for (; i < ROWLENGTH && s[i] != '\0' && s[i] != '\n'; ++i) row[i] = s[i];
-  for (; i < ROWLENGTH; ++i) row[i] = ' ';
+  size_t len = strnlen(s, ROWLENGTH);
+  const void* nl = std::memchr(s, '\n', len);
+  if (nl != nullptr) len = static_cast<size_t>(static_cast<const char*>(nl) - s);
+  std::memcpy(row, s, len);
+  std::memset(row + len, ' ', ROWLENGTH - len);
   row[ROWLENGTH] = '\0';
 }
 
@@ -154,14 +182,19 @@ void readwizardfile(const char* name) {
     return;
   }
   platform::cputs("reading wizard...");
+  CheckWatch watch;  // the rows change one game at a time: see readwizardrow
   char buf[ROWREAD + 2];
   while (f.gets(buf, ROWREAD + 1)) readwizardrow(buf);
   platform::cputs("done.\r\n");
   f.close();
 }
 
+// The table checks of a row run under a watch: between two of them the row changes nothing in the
+// table but the game it has found or inserted, which it names to the watch as soon as it has it.
+// Whatever a row writes, it writes into that game alone.
 void readwizardrow(const char* s) {
   if (games == nullptr || s == nullptr) return;
+  CheckWatch watch;
   checkcookie("before template");
   if (!matchtemplate(s, ROWTEMPLATE)) {
     error("Bad wizardrow :%100s", shown(s, 100).c_str());
@@ -202,6 +235,7 @@ void readwizardrow(const char* s) {
   checkcookie("seq");
 
   game* f = findoddsgame(&g);
+  if (f != nullptr) checkfocus(static_cast<int>(f - games));
   checkcookie("bsearch");
   if (f == nullptr) {
     if (gamecount >= MAXGAMES) {
@@ -209,6 +243,7 @@ void readwizardrow(const char* s) {
       return;
     }
     f = gameinsert(&g);
+    if (f != nullptr) checkinserted(static_cast<int>(f - games));
     checkcookie("binsert");
     checkcookie("blank");
     if (f == nullptr) return;
@@ -243,23 +278,9 @@ int matchtemplate(const char* s, const char* d) {
   for (int i = 0; d[i] != '\0'; ++i) {
     char c = s[i];
     if (c == '\0') return 0;
-    bool ok;
-    switch (d[i]) {
-      case '#':
-        ok = asciidigit(c);
-        break;
-      case 'A':
-        ok = asciidigit(c) || asciiletter(c);
-        break;
-      case '!':
-        ok = asciiprint(c);
-        break;
-      case 'Y':
-        ok = c == 'Y' || c == 'N';
-        break;
-      default:
-        ok = c == d[i];
-    }
+    unsigned char wanted = TEMPLATECLASSES.of[static_cast<unsigned char>(d[i])];
+    bool ok = wanted != 0 ? (CHARCLASSES.of[static_cast<unsigned char>(c)] & wanted) != 0
+                          : c == d[i];
     if (!ok) return 0;
   }
   return 1;
@@ -292,8 +313,15 @@ int timecpy(char* d, const char* s) {
   if (minute > 59) return 3;
   while (hour > 12) hour -= 12;
   if (hour == 0) hour = 12;
-  char text[32] = {};  // room for any two ints, though both are small here
-  std::snprintf(text, sizeof text, "%d:%02d", hour, minute);
+  // "%d:%02d" of an hour from 1 to 12 and a minute from 0 to 59, written out here: a call of
+  // snprintf cost more than the rest of the row.
+  char text[5] = {};
+  int n = 0;
+  if (hour >= 10) text[n++] = '1';
+  text[n++] = static_cast<char>('0' + hour % 10);
+  text[n++] = ':';
+  text[n++] = static_cast<char>('0' + minute / 10);
+  text[n++] = static_cast<char>('0' + minute % 10);
   std::memcpy(d, text, 5);
   return 0;
 }
