@@ -36,10 +36,10 @@ void expectday(const e2e::Result& r, bool hit, const std::string& label) {
   e2e::expectanswer(r, hit ? 1 : 0, banner + (hit ? "TRIGGERED\r\n" : "NOT TODAY\r\n"), label);
 }
 
-// Every day number against every day of the week; 7 names no day.
+// Every day number against every day of the week.
 TEST(Weekpick, EachDayNumberMatchesItsOwnDayOnly) {
   for (int today = 0; today < 7; ++today) {
-    for (int n = 0; n <= 7; ++n) {
+    for (int n = 0; n <= 6; ++n) {
       std::vector<std::string> args = {std::to_string(n)};
       expectday(weekpick(args, day(today)), n == today, e2e::arglabel(day(today), args));
     }
@@ -59,9 +59,8 @@ TEST(Weekpick, ListsOfDays) {
       {{"1", "2", "3", "4", "5"}, 6, 0},
       // The weekend, in either order; a hit anywhere in the list counts.
       {{"6", "0"}, 6, 1}, {{"6", "0"}, 0, 1}, {{"6", "0"}, 3, 0},
-      {{"7", "8", "3"}, 3, 1}, {{"7", "-1", "10"}, 3, 0},
-      // Numbers as atoi reads them: 03 is 3; a number too large for a day never wraps onto one.
-      {{"03"}, 3, 1}, {{"+3"}, 3, 1}, {{"65539"}, 3, 0}, {{"4294967299"}, 3, 0},
+      // A leading zero still names the day.
+      {{"03"}, 3, 1}, {{"003", "5"}, 5, 1},
   };
   for (const Case& c : cases) {
     expectday(weekpick(c.args, day(c.today)), c.code == 1, e2e::arglabel(day(c.today), c.args));
@@ -74,6 +73,27 @@ TEST(Weekpick, DayTurnsAtMidnight) {
   expectday(weekpick({"0"}, day(6, "23:59:59")), 0, "Sat 23:59:59 [0]");
   expectday(weekpick({"0"}, "2026-03-08 00:00:00"), 1, "Sun 00:00:00 [0]");
   expectday(weekpick({"6"}, "2026-03-08 00:00:00"), 0, "Sun 00:00:00 [6]");
+}
+
+// An argument that is not a day number from 0 to 6 brings up the help screen and answers 0, so a
+// mistyped batch file shows itself instead of firing on the wrong days. Most cases run on the day
+// that a careless reading would hit (atoi makes a word 0 and "1x" 1; 65539 is 3 in 16 bits). One
+// bad argument spoils the whole list, wherever it stands.
+TEST(Weekpick, HelpForAnArgumentThatIsNotADay) {
+  struct Case {
+    std::vector<std::string> args;
+    int today;
+  };
+  const Case cases[] = {
+      {{"SAT"}, 0},       {{"-h"}, 0},         {{""}, 0},          {{"1x"}, 1},
+      {{"+3"}, 3},        {{" 3"}, 3},         {{"-1"}, 6},        {{"7"}, 0},
+      {{"10"}, 1},        {{"65539"}, 3},      {{"4294967299"}, 3}, {{"1", "SAT"}, 1},
+      {{"SAT", "1"}, 1},  {{"1", "2", "7"}, 1}, {{"1", "--help"}, 1},
+  };
+  for (const Case& c : cases) {
+    e2e::expectanswer(weekpick(c.args, day(c.today)), 0, banner + help,
+                      e2e::arglabel(day(c.today), c.args));
+  }
 }
 
 // Without arguments the help screen answers 2, which an errorlevel 1 test also takes as true.

@@ -3,12 +3,13 @@
 // WEEKPICK takes one or more day numbers, 0 for Sunday to 6 for Saturday, and answers through
 // its exit code whether today is one of them: 1 when it is, 0 when it is not, so
 // "WEEKPICK 1 2 3 4 5" followed by "IF ERRORLEVEL 1" picks out the working days. Without
-// arguments it shows its help and answers 2. Every console line ends with CR LF.
+// arguments it shows its help and answers 2; an argument that is not a day number shows the help
+// and answers 0. Every console line ends with CR LF.
 //
 // The banner and the help screen are what sites see: they are kept exactly, spellings and line
 // ends included.
-#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -24,30 +25,46 @@ const char USAGE[] =
     "Returns: errorlevel=1 if today is one of the days specified.\r\n"
     "Example: WEEKPICK 1 2 3 4 5 will returns 1 if today is a weekday\r\n";
 
-// readday(arg): the decimal number at the start of arg after any blanks, with an optional sign,
-// the way atoi reads it; a text that does not start with a number gives 0. A number too large
-// for any day is held at a value that names no day, so it can never wrap round onto one.
-// Cannot fail.
-int readday(const char* arg) {
-  bool exact = true;
-  int64_t value = static_cast<int64_t>(platform::readdecimal(arg, &exact));
-  if (!exact || value > 1000 || value < -1000) return 1000;
-  return static_cast<int>(value);
+// readday(arg, day): reads a day number, digits only (a leading zero allowed) with a value from 0
+// to 6, into day. Returns false, leaving day alone, for anything else: a word ("SAT", "-h"), a
+// sign, a blank, a number followed by more ("1x") or a number that names no day ("7").
+bool readday(const char* arg, int& day) {
+  if (*arg == '\0') return false;
+  int value = 0;
+  for (const char* p = arg; *p != '\0'; ++p) {
+    if (!platform::asciidigit(*p)) return false;
+    value = value * 10 + (*p - '0');
+    if (value > 6) return false;
+  }
+  day = value;
+  return true;
 }
 
 // run(argc, argv): the whole program. Returns the exit code: 1 when today's day of the week is
-// among the arguments, 0 when it is not, 2 after the help screen that comes without arguments or with "--help" first.
+// among the arguments, 0 when it is not, 2 after the help screen that comes without arguments or
+// with "--help" first, and 0 after the help screen that comes when any argument is not a day
+// number. The arguments are checked before the calendar is read, so a mistyped batch file shows
+// the help on every run instead of firing on the wrong days.
 int run(int argc, char** argv) {
   platform::cputs(BANNER);
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(USAGE);
     return 2;
   }
+  std::vector<int> days;
+  for (int i = 1; i < argc; ++i) {
+    int day = 0;
+    if (!readday(argv[i], day)) {
+      platform::cputs(USAGE);
+      return 0;
+    }
+    days.push_back(day);
+  }
   // One reading of the calendar for all the arguments, so a run that straddles midnight
   // answers for one day, not partly for each.
   int today = platform::dayofweek();
-  for (int i = 1; i < argc; ++i) {
-    if (readday(argv[i]) == today) {
+  for (int day : days) {
+    if (day == today) {
       platform::cputs("TRIGGERED\r\n");
       return 1;
     }
