@@ -3,9 +3,9 @@
 // A FeedTest hands stories to `process` one at a time, as the intake does, in a scratch directory
 // that is the current one for the test's length (the logs and pages land there), with the test
 // clock standing in UTC at Saturday 12 April 1997, 09:05:33, the small team table of teams.h
-// (NYY 1, BOS 2, LAD 3, CHC 4) and an empty game table whose today is that Saturday. Each story
-// lies in a block of exactly its size and its NUL, so a read past the NUL is the sanitizer's to
-// see. Afterwards the globals the dispatcher touches are back as a program starts with them: the
+// (NYY 1, BOS 2, LAD 3, CHC 4, NYM 5) and an empty game table whose today is that Saturday. Each
+// story lies in a block of exactly its size and its NUL, so a read past the NUL is the
+// sanitizer's to see. Afterwards the globals the dispatcher touches are back as a program starts with them: the
 // team table empty, no game table, logflag and scoreChangeFlag 0.
 #pragma once
 
