@@ -236,7 +236,7 @@ bool samegroup(const game& g, const game& h) {
   return datecmp(g.day, h.day) == 0 && std::memcmp(g.sport, h.sport, sizeof g.sport) == 0;
 }
 
-// runnewday(): the new-day actions at 06:00.
+// runnewday(): the new-day actions, at 06:00 or at the first turn after it on a later date.
 void runnewday() {
   platform::cputs("\n\rStarting a new day!\n\r");
   scoreboardclear();
@@ -402,11 +402,18 @@ bool turn(bool idle) {
   if (key >= 0) servekey(key);
   if (platform::stoprequested()) loop.done = 1;
 
+  // The date is read before the time: a turn at midnight then pairs the old date with the new
+  // night, never the new date with the evening before it.
+  date d;
+  platform::getdate(d);
   time t;
   platform::gettime(t);
 
   if (quittime(t)) {
-    if (!loop.newday) {
+    // A night the loop never saw before 06:00 (a machine suspended over it, a clock stepped
+    // forward, a turn held up by a batch file) still brings the new day once the date has passed
+    // the `today` of the last new day or of the start.
+    if (!loop.newday || datecmp(d, today) > 0) {
       runnewday();
       loop.newday = 1;
     }

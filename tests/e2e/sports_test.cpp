@@ -397,6 +397,46 @@ TEST(SportsClock, NewDayAtSixAndOnlyThen) {
   EXPECT_FALSE(late.s.exists("NEWDAY.LOG"));
 }
 
+// A night the loop never sees (the machine suspended from 23:00 to 07:00): the clock file jumps
+// while the program runs, and the first turn after the jump starts the new day with the new
+// date. The key after the jump wakes the loop however long it would wait, so the new day comes
+// in that key's turn at the latest, and the last key's state shows it.
+TEST(SportsClock, NewDayAfterANightWithoutATurn) {
+  Site site;
+  e2e::Scratch clockdir;
+  auto setclock = [&](const char* when) {
+    clockdir.write("CLOCK.NEW", when);
+    ASSERT_EQ(rename(clockdir.path("CLOCK.NEW").c_str(), clockdir.path("CLOCK").c_str()), 0);
+  };
+  setclock("2026-12-30 23:00:30\n");
+  const std::string evening = "Today: 12/30/2026 \n\rPruned: 1\n\rNewday: 1\n\r";
+  bool jumped = false;
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.clockfile = clockdir.path("CLOCK");
+  r.input = {{0, "?", "Pruned 0 games."}, {100, "?", evening}, {0, "?Q", "Newday: 1\n\r"}};
+  r.timeoutms = 8000;
+  r.tick = [&](const std::string& out) {
+    if (!jumped && contains(out, evening)) {
+      setclock("2026-12-31 07:00:00\n");
+      jumped = true;
+    }
+    return false;
+  };
+  e2e::Result res = e2e::run(r);
+  EXPECT_FALSE(res.timedout) << res.out;
+  EXPECT_EQ(count(res.out, "\n\rStarting a new day!\n\r"), 1) << res.out;
+  EXPECT_EQ(site.s.read("NEWDAY.LOG"), "20261231\n");
+  // The new day's date, its pruning still to come at 15:00.
+  size_t newday = res.out.find("Starting a new day!");
+  EXPECT_NE(res.out.find("Today: 12/31/2026 \n\rPruned: 0\n\rNewday: 1\n\r", newday),
+            std::string::npos)
+      << res.out;
+  EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
+}
+
 TEST(SportsClock, PruningAtThreeAndNotAgain) {
   std::vector<game> gs = {makegame("AA", mkdate(12, 30, 2026), 101),
                           makegame("AA", mkdate(12, 31, 2026), 103)};
