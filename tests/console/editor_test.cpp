@@ -191,7 +191,8 @@ TEST_F(Editor, ShowgameFullFieldsAndBadTeams) {
   std::memset(g.openline.homeline.value, 'o', 8);
   string out = capturestdout([&] { showgame(&g); });
   EXPECT_NE(out.find("SPORT ZZ    DATE 65535/65480/1997  VISIT"), string::npos);
-  EXPECT_NE(out.find("VISIT   5   HOME 65529 \n\r"), string::npos);
+  EXPECT_NE(out.find("VISIT   " + std::to_string(testsupport::TEAMS) + "   HOME 65529 \n\r"),
+            string::npos);
   EXPECT_NE(out.find("TEAM CODE  -   000                    000\n\r"), string::npos);
   EXPECT_NE(out.find("SHORT NAME -   NUL?                   NUL?\n\r"), string::npos);
   EXPECT_NE(out.find("CPITCHER   -   vvvvvvvvvvvvvvvv      hhhhhhhhhhhhhhhh\n\r"), string::npos);

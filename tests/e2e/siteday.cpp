@@ -117,7 +117,6 @@ std::string clock(int second) {
   return buf;
 }
 
-
 using testsupport::contains;
 using testsupport::count;
 using testsupport::splitlines;
