@@ -71,6 +71,7 @@ const Case cases[] = {
     {"status", status, "AA", 50, -1, "???"},
     {"status", status, "AA", 0, -1, "???"},
     {"remain", remain, "AB", 1, 754, "12m"},
+    {"remain", remain, "AB", 1, 630, "10m"},  // ten minutes and more drop the seconds
     {"remain", remain, "AB", 1, 600, "10m"},
     {"remain", remain, "AB", 1, 599, "9:59"},
     {"remain", remain, "AB", 1, 125, "2:05"},

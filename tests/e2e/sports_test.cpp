@@ -492,6 +492,9 @@ TEST(SportsBeep, OneCyclePerWindow) {
       // Windows at seconds 0-9, 15-24 and 30-39 of the hour: the run sees the first two.
       {"two windows", {"/V15"}, "@2026-12-31 10:00:05 x10", {{0, "Q", "- 10:00:2"}}, 2},
       {"outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{300, "Q"}}, 0},
+      // A window is ten seconds, 0 to 9: a stopped clock at its last second beeps, one past not.
+      {"last second of a window", {"/V3600"}, "2026-12-31 10:00:09", {{300, "Q"}}, 1},
+      {"second after a window", {"/V3600"}, "2026-12-31 10:00:10", {{300, "Q"}}, 0},
   });
 }
 

@@ -404,6 +404,11 @@ TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
 
   ASSERT_EQ(chmod("feed", 0755), 0);
   EXPECT_EQ(take(), "(none)") << "set aside for the rest of the run";
+  // The directory moved away and back: the watch loses track, and the full search that follows
+  // still passes the set-aside files over.
+  fs::rename("feed", "feed.away");
+  fs::rename("feed.away", "feed");
+  EXPECT_EQ(take(), "(none)") << "set aside through a full search";
 
   // Once the set-aside file is gone, a file of that name is a new story.
   ASSERT_TRUE(fs::remove("feed/A.TSN"));

@@ -54,6 +54,11 @@ TEST_F(Lists, GameTests) {
     setvalue(g.lines[1].homeline, "-150");
     return g;
   };
+  auto ended = [](game g, int16_t status) {
+    g.status = status;
+    return g;
+  };
+  game today = newgame("AA", 12, 31, 2026, 901);
   game tomorrow = newgame("AA", 1, 1, 2027, 901);
   game yesterday = newgame("AA", 12, 30, 2026, 901);
   struct Case {
@@ -61,12 +66,14 @@ TEST_F(Lists, GameTests) {
     game g;
     int current, future, final, supp;
   } cases[] = {
-      {"today, numbered", newgame("AA", 12, 31, 2026, 901), 1, 0, 0, 1},
+      {"today, numbered", today, 1, 0, 0, 1},
+      {"today with a Pinn line", pinn(today), 1, 0, 0, 1},  // the coming pages are later days
       {"today, rotation 0", newgame("AA", 12, 31, 2026, 0), 0, 0, 0, 1},
       {"tomorrow, CRIS only", tomorrow, 1, 0, 0, 1},
       {"tomorrow with a Pinn line", pinn(tomorrow), 1, 1, 0, 1},
       {"tomorrow, Pinn, rotation 0", pinn(newgame("AA", 1, 1, 2027, 0)), 0, 0, 0, 1},
       {"yesterday, not started", yesterday, 0, 0, 0, 1},
+      {"yesterday, cancelled", ended(yesterday, 96), 0, 0, 1, 0},
   };
   for (Case& c : cases) {
     EXPECT_EQ(sports::currentcheck(&c.g), c.current) << c.what;
@@ -191,6 +198,22 @@ TEST_F(Lists, CurrentGamesNewDayOnAFullPageStartsTheNextPage) {
   EXPECT_EQ(read("BOX02.OUT"),
             "   N.H.L. HOCKEY\n#2-CRIS-Open Cur\n\n*Friday (01/01)\n"
             "301 -Yank\n0:00 RSox\n302 -Yank\n0:00 RSox\n");
+
+  // 38 entries and 14 characters of lines make exactly 828: full enough, the new day opens page 2.
+  sports::gamecount = 0;
+  hockey(38);
+  hockey(1, 1, 1, 2027, 301);
+  setvalue(sports::games[0].lines[0].visitline, "-1234567");  // shows 5 of them: 6 more
+  setvalue(sports::games[1].lines[0].homeline, "+13");        // 4 more
+  setvalue(sports::games[2].lines[0].homeline, "+13");        // 4 more
+  box = 1;
+  sports::currentgames("N.H.L. HOCKEY", "CRIS-Open Current", "#%d-CRIS-Open Cur", "AD", 0);
+  EXPECT_EQ(box, 3);
+  page = read("BOX01.OUT");
+  EXPECT_EQ(page.size(), 828u);
+  EXPECT_EQ(count(page, "*"), 1);
+  EXPECT_EQ(read("BOX02.OUT"),
+            "   N.H.L. HOCKEY\n#2-CRIS-Open Cur\n\n*Friday (01/01)\n301 -Yank\n0:00 RSox\n");
 }
 
 TEST_F(Lists, SuppressedGamesLeaveOnlyTheCurrentAndComingPages) {
@@ -284,6 +307,20 @@ TEST_F(Lists, TodaysGamesInTableOrderAndTeamZero) {
   EXPECT_EQ(box, 203);
   EXPECT_EQ(read("BOX202.OUT"),
             "NFL PRO FOOTBALL\nToday's Games-CRIS\n(c)2026 PagerCo\nInfo 555-0100\n");
+}
+
+TEST_F(Lists, TodaysGamesBreakOnlyPast870) {
+  // Heading 56 characters, entries 22: 37 entries make exactly 870, and the 38th still joins
+  // them; 38 make 892, past the limit, so the 39th opens page 2.
+  hockey(40);
+  box = 1;
+  sports::noscoretodaygames("N.H.L. HOCKEY", "Today's NHL", "Today's #%d", "AD", 0);
+  EXPECT_EQ(box, 3);
+  std::string first = read("BOX01.OUT");
+  EXPECT_EQ(first.size(), 892u);
+  EXPECT_EQ(count(first, " -Yank"), 38);
+  std::string top = "N.H.L. HOCKEY\nToday's #2\n(c)2026 PagerCo\nInfo 555-0100\n139  -Yank\n";
+  EXPECT_EQ(head(read("BOX02.OUT"), top), top);
 }
 
 TEST_F(Lists, SupplementTitlesAndBreaks) {
