@@ -165,6 +165,120 @@ TEST_F(TableTest, CheckcookieLooksOnlyAtGamesInUse) {
   EXPECT_EQ(capturestdout([] { sports::checkcookie("x"); }), "");
 }
 
+// ---- the check under a watch ----
+
+// Each case runs its steps on five sound games twice, once with every check a whole one and
+// once watched, and both runs must print `messages` and leave the same table. The steps keep the
+// watch's rule: inside it they change only the game they have named.
+struct Watched {
+  const char* name;
+  std::function<void()> steps;
+  const char* messages;
+};
+
+TEST_F(TableTest, WatchedChecksReportWhatWholeChecksReport) {
+  constexpr int64_t YEAR2149 = 5680000000;  // a repaired date is then no valid date
+  auto damage = [](int i, std::function<void(game&)> how) {
+    sports::checkfocus(i);
+    how(games[i]);
+  };
+  const Watched cases[] = {
+      {"the game in focus, changed between checks",
+       [&] {
+         sports::CheckWatch w;
+         sports::checkcookie("a");
+         damage(2, [](game& g) { g.seq = 1000; });
+         sports::checkcookie("b");
+         sports::checkcookie("c");
+       },
+       "*BAD SEQ 2 1000 :b*\r\n"},
+      {"the focus moved on before the check",
+       [&] {
+         sports::CheckWatch w;
+         sports::checkcookie("a");
+         damage(3, [](game& g) { g.cookie = 1; });
+         damage(1, [](game& g) { g.status = 101; });
+         sports::checkcookie("b");
+       },
+       "*BAD SEQ 1 101 :b*\r\n*BAD COOKIE 3:b*\r\n"},
+      {"damage before the watch opens is found by its first check",
+       [&] {
+         games[4].hometeam = 10;
+         games[0].visitscore = -1;
+         sports::CheckWatch w;
+         sports::checkfocus(2);
+         sports::checkcookie("a");
+         sports::checkcookie("b");
+       },
+       "*BAD SEQ 0 -1 :a*\r\n*BAD SEQ 4 10 :a*\r\n"},
+      {"a date that stays bad is reported at every check, in index order with the focus",
+       [&] {
+         clock_.set(YEAR2149);
+         games[3].day = mkdate(0, 0, 0);
+         sports::CheckWatch w;
+         sports::checkcookie("a");
+         damage(1, [](game& g) { g.homescore = 300; });
+         sports::checkcookie("b");
+       },
+       "*BAD DATE 3 (0/0/0) :a*\r\n*BAD SEQ 1 300 :b*\r\n*BAD DATE 3 (c/1c/865) :b*\r\n"},
+      {"a game inserted in front of one that stays bad moves its reports up",
+       [&] {
+         clock_.set(YEAR2149);
+         games[2].day = mkdate(13, 1, 1997);
+         sports::CheckWatch w;
+         sports::checkcookie("a");
+         game key = goodgame(100);  // goes in front of them all
+         key.homescore = 300;
+         game* f = sports::gameinsert(&key);
+         sports::checkinserted(static_cast<int>(f - games));
+         sports::checkcookie("b");
+       },
+       "*BAD DATE 2 (d/1/7cd) :a*\r\n*BAD SEQ 0 300 :b*\r\n*BAD DATE 3 (c/1c/865) :b*\r\n"},
+      {"a smaller team table makes the next check a whole one",
+       [&] {
+         games[4].visitteam = 7;
+         sports::CheckWatch w;
+         sports::checkcookie("a");
+         sports::teamcount = 5;
+         sports::checkcookie("b");
+         sports::teamcount = 10;
+       },
+       "*BAD SEQ 4 7 :b*\r\n"},
+      {"nested watches are one; after the last, checks are whole again",
+       [&] {
+         {
+           sports::CheckWatch outer;
+           sports::checkcookie("a");
+           {
+             sports::CheckWatch inner;
+             damage(0, [](game& g) { g.seq = -2; });
+           }
+           sports::checkcookie("b");
+         }
+         games[4].cookie = 0;
+         sports::checkfocus(1);  // no watch: nothing to name
+         sports::checkcookie("c");
+       },
+       "*BAD SEQ 0 -2 :b*\r\n*BAD COOKIE 4:c*\r\n"},
+  };
+  for (const Watched& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out[2], tables[2];
+    for (int run = 0; run < 2; ++run) {
+      sports::checkeverygame = run == 0;
+      clock_.set(testsupport::APR12_0905);
+      gamecount = 0;
+      for (int seq = 101; seq <= 105; ++seq) add(goodgame(seq));
+      out[run] = capturestdout(c.steps);
+      tables[run] = std::to_string(gamecount) + dumpbytes(games, gamecount);
+    }
+    sports::checkeverygame = false;
+    EXPECT_EQ(out[0], c.messages);
+    EXPECT_EQ(out[1], c.messages);
+    EXPECT_EQ(tables[0], tables[1]);
+  }
+}
+
 // ---- debugdump and debugload ----
 
 TEST_F(TableTest, DumpAndReloadRoundTripByteForByte) {

@@ -11,6 +11,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -148,6 +151,69 @@ TEST(File, GetsReadsLinesLikeFgets) {
   EXPECT_FALSE(f.gets(buf, sizeof buf));
   EXPECT_EQ(got, (std::vector<std::string>{"line1\n", "line2\rX\n", "abc", "def\n", "last"}));
   EXPECT_FALSE(f.gets(buf, 0));
+}
+
+// getsbygetc(f, buf, n): the line reading as getc defines it, a byte at a time.
+bool getsbygetc(File& f, char* buf, size_t n) {
+  if (n == 0) return false;
+  size_t got = 0;
+  while (got + 1 < n) {
+    int c = f.getc();
+    if (c == EOF) break;
+    buf[got++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buf[got] = '\0';
+  return got > 0;
+}
+
+// gets takes a line from the stream's buffer in pieces; whatever the file holds (CRs and LFs in
+// every order, NULs, lines across the ends of the stream's buffer and longer than the line) and
+// however gets, getc and small reads take turns, each call leaves the same bytes and the same
+// answer as a line read byte by byte through getc.
+TEST(File, GetsGivesWhatGetcGives) {
+  Scratch t;
+  std::mt19937 rng(23);
+  const char pieces[] = {'\r', '\n', '\r', 'a', 'b', '\0', ' ', '\n'};
+  for (int file = 0; file < 6; ++file) {
+    std::string all;
+    size_t size = 3000 + rng() % 12000;
+    while (all.size() < size) {
+      if (rng() % 4 == 0) all.append(rng() % 300, 'x');  // long lines too
+      all += pieces[rng() % sizeof pieces];
+    }
+    if (file == 0) all.replace(4095, 2, "\r\n");  // a CR LF across the first buffer's end
+    t.write("g.txt", all);
+    for (bool text : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "file " << file << (text ? " text" : " binary"));
+      File fast, slow;
+      ASSERT_TRUE(fast.open(t.path("g.txt"), File::Read, text));
+      ASSERT_TRUE(slow.open(t.path("g.txt"), File::Read, text));
+      const size_t sizes[] = {1, 2, 3, 7, 64, 200, 5000};
+      bool ended = false;
+      for (int call = 0; call < 200000 && !ended; ++call) {
+        unsigned what = rng() % 10;
+        if (what == 0) {
+          ASSERT_EQ(fast.getc(), slow.getc()) << call;
+        } else if (what == 1) {
+          char a[5], b[5];
+          size_t n = fast.read(a, sizeof a);
+          ASSERT_EQ(n, slow.read(b, sizeof b)) << call;
+          ASSERT_EQ(std::string(a, n), std::string(b, n)) << call;
+        } else {
+          size_t n = sizes[rng() % std::size(sizes)];
+          std::string a(n, '\x55'), b(n, '\x55');
+          bool ra = fast.gets(a.data(), n);
+          ASSERT_EQ(ra, getsbygetc(slow, b.data(), n)) << call;
+          ASSERT_EQ(a, b) << call;
+          ended = !ra && n > 1;
+        }
+      }
+      EXPECT_TRUE(ended);
+      EXPECT_FALSE(fast.gets(nullptr, 0));
+      EXPECT_FALSE(fast.failed());
+    }
+  }
 }
 
 TEST(File, ReportsFailures) {
