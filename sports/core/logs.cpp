@@ -6,7 +6,7 @@
 // files (each line feed becomes CR LF on disk); the text logs of savelog are written byte for byte.
 //
 // Flat.log is a diagnostic trace in text mode: its records are built with the CR of each line end
-// in place and appended byte for byte.
+// in place and appended byte for byte. One story writes at most 64 KB of it (logs.h, FlatTrace).
 //
 // The form of the log lines and of the trace records is what sites' log readers rely on: it is
 // kept exactly.
@@ -32,7 +32,10 @@ int32_t errorcount = 0;
 namespace {
 
 const char* const FLATFILE = "Flat.log";
-constexpr size_t FLATPIECE = 1 << 20;  // trace bytes held before they are written out
+constexpr size_t FLATSTORYCAP = 64 * 1024;  // what one story may write to Flat.log
+
+// The size of the last record printflat wrote: the story's entry, which a trace continues.
+size_t entrysize = 0;
 
 // stamp(format): the current local time formatted by strftime with format.
 std::string stamp(const char* format) {
@@ -62,6 +65,10 @@ void logline(const char* fname, const char* end, const char* format, va_list ap)
 // is "\r\n" there. The shown text itself never holds a line feed (it is shown as "[0a]").
 const char* const RECORDSTART = "\r\r\nFLAT ";
 const char* const RECORDEND = "<\r\r\n";
+// The last record of a trace that reached the story's cap.
+const char CUTRECORD[] =
+    "\r\r\nFLAT trace cut >the rest of this story's trace is left out (64 KB a story)<\r\r\n";
+constexpr size_t CUTRECORDSIZE = sizeof CUTRECORD - 1;
 
 // escape(out, text, n): appends n bytes of text as a record shows them: every byte outside 32 to
 // 126 as two lower-case hex digits in brackets.
@@ -142,9 +149,14 @@ void printflat(const char* label, const char* text) {
   std::string record;
   addrecord(record, label, text);
   appendflat(record);
+  entrysize = record.size();
 }
 
-FlatTrace::FlatTrace(const char* text) : base_(text), size_(std::strlen(text)) {
+FlatTrace::FlatTrace(const char* text)
+    : base_(text), size_(std::strlen(text)),
+      budget_(entrysize < FLATSTORYCAP ? FLATSTORYCAP - entrysize : 0) {
+  // The entry is continued once: a trace without one before it has the whole cap.
+  entrysize = 0;
   shown_.reserve(size_ + size_ / 8);
   offsets_.reserve(size_ + 1);
   for (size_t i = 0; i < size_; ++i) {
@@ -157,6 +169,8 @@ FlatTrace::FlatTrace(const char* text) : base_(text), size_(std::strlen(text)) {
 FlatTrace::~FlatTrace() { appendtrace(records_); }
 
 void FlatTrace::add(const char* label, const char* text) {
+  if (cut_) return;
+  size_t before = records_.size();
   std::less_equal<const char*> atmost;
   if (atmost(base_, text) && atmost(text, base_ + size_)) {
     records_ += RECORDSTART;
@@ -167,9 +181,11 @@ void FlatTrace::add(const char* label, const char* text) {
   } else {
     addrecord(records_, label, text);
   }
-  if (records_.size() >= FLATPIECE) {
-    appendtrace(records_);
-    records_.clear();
+  // The cut record always has its room, so the story's bytes never pass the cap.
+  if (records_.size() + CUTRECORDSIZE > budget_) {
+    records_.resize(before);
+    records_.append(CUTRECORD, CUTRECORDSIZE);
+    cut_ = true;
   }
 }
 

@@ -37,6 +37,14 @@ void printflat(const char* label, const char* text);
 // story's entry: they go to the file that the record before them went to (the dispatcher's IN
 // PROCESS record), even when Flat.log was renamed since, so a log rotated while a story is taken
 // holds the story's trace whole, in one file.
+//
+// One story writes at most 64 KB to Flat.log, its entry and its trace together: a story of control
+// bytes would otherwise write some 7 MB, one record per byte, each with the rest of the story. The
+// trace has what the record before it left of the 64 KB; the record that would not fit whole, with
+// room left for one more, and every record after it give way to one last record that says the
+// trace was cut:
+//   "\r\r\nFLAT trace cut >the rest of this story's trace is left out (64 KB a story)<\r\r\n"
+// A real story's trace (some 23 KB) is far under the cap and written whole.
 class FlatTrace {
  public:
   // text: the NUL-terminated text the records show tails of; it must outlive the trace.
@@ -45,8 +53,8 @@ class FlatTrace {
   FlatTrace& operator=(const FlatTrace&) = delete;
   // Appends the records not yet written to Flat.log; lost if it cannot be opened.
   ~FlatTrace();
-  // add(label, text): one record more, as printflat(label, text) would write it; a long trace is
-  // written out in pieces on the way. Cannot fail.
+  // add(label, text): one record more, as printflat(label, text) would write it, while the
+  // story's 64 KB last; after the cut it does nothing. Cannot fail.
   void add(const char* label, const char* text);
 
  private:
@@ -55,6 +63,8 @@ class FlatTrace {
   std::string shown_;            // the whole text as the records show it
   std::vector<size_t> offsets_;  // where the tail from each byte starts in shown_
   std::string records_;
+  size_t budget_;                // what the story's entry left of its 64 KB
+  bool cut_ = false;             // the last record says the trace was cut
 };
 
 }  // namespace sports

@@ -8,8 +8,10 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "tests/support/clock.h"
@@ -122,6 +124,75 @@ TEST_F(LogsTest, TraceRecord) {
   sports::printflat("LABEL", "ab\r\n\x7f\xff~");
   sports::printflat("", "");
   EXPECT_EQ(slurp("Flat.log"), "\r\r\nFLAT LABEL >ab[0d][0a][7f][ff]~<\r\r\n\r\r\nFLAT  ><\r\r\n");
+}
+
+// One story's entry and trace write at most 64 KB to Flat.log. The records that fit whole, with
+// room left for the cut record, are written as they stand; the one that would not and all after
+// it give way to the cut record. Each case is a story's entry (its IN PROCESS record) and the
+// records of its trace, each showing the story from one place on; the expected bytes are the
+// records as printflat writes them, built here, up to the cap.
+TEST_F(LogsTest, AStoryWritesAtMost64KBToFlatLog) {
+  const std::string CUT =
+      "\r\r\nFLAT trace cut >the rest of this story's trace is left out (64 KB a story)<\r\r\n";
+  auto record = [](const std::string& label, const std::string& text) {
+    std::string out = "\r\r\nFLAT " + label + " >";
+    for (unsigned char c : text) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "[%02x]", c);
+      out += c >= 32 && c <= 126 ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    return out + "<\r\r\n";
+  };
+  struct Case {
+    const char* what;
+    std::string entry;          // the text of the story's IN PROCESS record
+    std::string story;          // the text the trace's records show tails of
+    std::vector<size_t> froms;  // where each record's tail starts
+    bool cut;
+  };
+  // A baseball story of control bytes: one record per byte, each with the rest of the story.
+  std::string control = "PITCHING:" + std::string(1990, '\x01');
+  std::vector<size_t> everybyte;
+  for (size_t i = 0; i < control.size(); ++i) everybyte.push_back(i);
+  // An entry and 64 records of the whole plain text, and then a last record that shows it from
+  // `exact` on and brings the story to 65536 less the cut record's room, exactly.
+  const std::string plain(1000, 'a');
+  const size_t whole = record("L", plain).size();
+  const size_t exact = record("IN PROCESS", "x").size() + 65 * whole + CUT.size() - 65536;
+  std::vector<size_t> full(64, 0);
+  full.push_back(exact);
+  std::vector<size_t> over(64, 0);
+  over.push_back(exact - 1);
+  const Case cases[] = {
+      {"control bytes", control, control, everybyte, true},
+      {"exactly at the cap", "x", plain, full, false},
+      {"one byte past the cap", "x", plain, over, true},
+      {"a real story's size", "x", plain, std::vector<size_t>(20, 0), false},
+  };
+  for (const Case& c : cases) {
+    fs::remove("Flat.log");
+    std::string expected = record("IN PROCESS", c.entry);
+    bool cut = false;
+    for (size_t from : c.froms) {
+      std::string r = record("L", c.story.substr(from));
+      if (expected.size() + r.size() + CUT.size() > 65536) {
+        expected += CUT;
+        cut = true;
+        break;
+      }
+      expected += r;
+    }
+    ASSERT_EQ(cut, c.cut) << c.what;  // the case is what it says it is
+    sports::printflat("IN PROCESS", c.entry.c_str());
+    {
+      sports::FlatTrace trace(c.story.c_str());
+      for (size_t from : c.froms) trace.add("L", c.story.c_str() + from);
+    }
+    std::string flat = slurp("Flat.log");
+    EXPECT_LE(flat.size(), 65536u) << c.what;
+    EXPECT_EQ(flat.size(), expected.size()) << c.what;
+    EXPECT_TRUE(flat == expected) << c.what;
+  }
 }
 
 }  // namespace

@@ -214,6 +214,42 @@ TEST(PlayByPlay, BaseballFootballAndHockeyEntries) {
   EXPECT_EQ(site.s.read("ERRORS.LOG"), "");
 }
 
+// A baseball story of 1999 bytes that is all control bytes after its play's first words would
+// trace one record per byte, each with the rest of the story: some 7 MB. One story writes at most
+// 64 KB to Flat.log, its last record saying the trace was cut; the real story before it, and its
+// play, are written whole.
+TEST(PlayByPlay, AStoryOfControlBytesWritesAt64KBOfTrace) {
+  Site site;
+  game mlb = today("AA", 1, 2, 101);
+  mlb.status = 13;
+  site.table({mlb});
+  const std::string real = slug("AAE", 1, 2, "00200113") +
+                           "\rT01 at T02\rPITCHING: T01 - J. HAL (4-2) VS. T02 - T. OKA (3-3)\r \r"
+                           "   T01 has runners on first and third with two out.\r \r";
+  site.story(real);
+  std::string hostile = slug("AAE", 1, 2, "00300113") +
+                        "\rT01 at T02\rPITCHING: T01 - J. HAL (4-2) VS. T02 - T. OKA (3-3)\r \r"
+                        "   T01 ";
+  hostile += std::string(1999 - hostile.size(), '\x01');
+  site.story(hostile);
+  site.run();
+  std::string flat = site.s.read("Flat.log");
+  const std::string ENTRY = "\r\r\nFLAT IN PROCESS >";
+  size_t second = flat.find(ENTRY, ENTRY.size());
+  ASSERT_NE(second, std::string::npos) << flat.substr(0, 2000);
+  std::string first = flat.substr(0, second);
+  const std::string CUT =
+      "\r\r\nFLAT trace cut >the rest of this story's trace is left out (64 KB a story)<\r\r\n";
+  EXPECT_FALSE(contains(first, "trace cut"));
+  EXPECT_TRUE(contains(first, "\r\r\nFLAT dumping >[0d] [0d]<\r\r\n"));
+  EXPECT_LE(flat.size() - second, 65536u);
+  EXPECT_GT(flat.size() - second, 60000u);  // the cap, not a trace lost altogether
+  EXPECT_EQ(flat.substr(flat.size() - CUT.size()), CUT);
+  EXPECT_EQ(site.s.read("B_PBP.OUT"),
+            "BASEBALL\n     Play-By-Play\n*Tm01-Tm02 (T7)\n"
+            "T01 has runners on first and third with two out.\n");
+}
+
 // A full disk: the play-by-play page and the story log stand on a device that takes no byte.
 // Each entry cut short that way is named in ERRORS.LOG, as a file that cannot be opened is.
 TEST(PlayByPlay, EntriesLostToAFullDiskAreLogged) {
