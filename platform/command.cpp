@@ -156,7 +156,8 @@ int runbatch(const std::string& line) {
   if (stoprequested()) return -1;
   std::string name = resolvename(argv[0]);
   struct stat st;
-  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 127;
+  // A batch file is a file the shell opens: a link the layer would not follow counts as missing.
+  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || linkrefused(name)) return 127;
   // A name beginning with "-" would be read by the shell as an option.
   if (name[0] == '-') name = "./" + name;
   argv[0] = name;

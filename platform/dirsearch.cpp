@@ -126,12 +126,19 @@ void DirSearch::open(const std::string& dir, const std::string& mask) {
   dirname_ = dir.empty() ? "/" : dir;
   mask_ = mask;
   dir_ = opendir(dirname_.c_str());
+  failed_ = dir_ == nullptr;
 }
 
 bool DirSearch::next(FindEntry& out) {
   if (!dir_) return false;
   DIR* d = static_cast<DIR*>(dir_);
-  while (struct dirent* e = readdir(d)) {
+  for (;;) {
+    errno = 0;
+    struct dirent* e = readdir(d);
+    if (e == nullptr) {
+      if (errno != 0) failed_ = true;
+      return false;
+    }
     const char* name = e->d_name;
     if (name[0] == '.') continue;  // hidden, and "." and ".."
     unsigned char type = e->d_type;
@@ -144,11 +151,17 @@ bool DirSearch::next(FindEntry& out) {
       return true;
     }
     struct stat st;
-    if (fstatat(dirfd(d), name, &st, 0) != 0 || !S_ISREG(st.st_mode)) {
+    bool found = fstatat(dirfd(d), name, &st, 0) == 0;
+    if (!found || !S_ISREG(st.st_mode)) {
+      int why = found ? 0 : errno;
       bool link = type == DT_LNK || (type == DT_UNKNOWN &&
                                      fstatat(dirfd(d), name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                                      S_ISLNK(st.st_mode));
-      if (link) links_.push_back(std::move(n));
+      if (link) {
+        links_.push_back(std::move(n));
+      } else if (why != 0 && why != ENOENT) {
+        failed_ = true;  // there, but not to be looked at: the directory may not be searched
+      }
       continue;
     }
     out = FindEntry{};
@@ -160,7 +173,6 @@ bool DirSearch::next(FindEntry& out) {
     out.name = std::move(n);
     return true;
   }
-  return false;
 }
 
 bool fileattrib(const std::string& path, unsigned& attrib) {
@@ -176,6 +188,10 @@ bool fileattrib(const std::string& path, unsigned& attrib) {
 bool setarchive(const std::string& path, bool on, bool* nomarks) {
   if (nomarks) *nomarks = false;
   std::string p = resolvename(path);
+  if (linkrefused(p)) {
+    errno = EACCES;
+    return false;
+  }
   struct stat st;
   if (stat(p.c_str(), &st) != 0) return false;
   std::string mark = markfor(st);

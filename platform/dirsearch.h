@@ -55,6 +55,11 @@ class DirSearch {
   // any change to this directory, so a caller that keeps a list may want to look at them again.
   const std::vector<std::string>& links() const { return links_; }
 
+  // failed(): true when the search may have missed files: the directory could not be opened or
+  // read, or a matching entry that is no link could not be looked at (a directory that may be
+  // read but not searched). An entry that went away meanwhile is no failure.
+  bool failed() const { return failed_; }
+
  private:
   void open(const std::string& dir, const std::string& mask);
   void* dir_ = nullptr;  // DIR*
@@ -62,6 +67,7 @@ class DirSearch {
   std::string dirname_;
   std::string mask_;
   std::vector<std::string> links_;
+  bool failed_ = false;
 };
 
 // fileattrib(path, attrib): the FA_ bits of a file, true on success; false if it does not exist.
@@ -71,8 +77,8 @@ bool fileattrib(const std::string& path, unsigned& attrib);
 // mark, the file's modification time in nanoseconds and its size, into the extended attribute
 // `user.archive.delivered`; setting removes the mark. A file is "archive set" unless its mark
 // matches its current modification time and size, so writing a file sets the bit by itself.
-// Returns true on success; false when the file is missing or the mark may not be written (errno
-// tells why). nomarks, when given, is set to whether the failure is that the file's file system
+// Returns true on success; false when the file is missing, is a link the layer does not follow
+// (EACCES), or the mark may not be written (errno tells why). nomarks, when given, is set to whether the failure is that the file's file system
 // holds no marks at all (it refuses user extended attributes).
 bool setarchive(const std::string& path, bool on, bool* nomarks = nullptr);
 

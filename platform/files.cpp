@@ -3,6 +3,8 @@
 // File is a descriptor opened never to wait, with a stdio stream made over it only when a call
 // needs one. The appends keep a few logs open between entries and look at the path again before
 // each one. A replaced file is written beside the old one under a hidden name and renamed over it.
+// Every file is opened through openchecked, which keeps the layer's rules on links and on files
+// without a write bit.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -38,47 +40,162 @@ bool writeall(int fd, const void* buf, size_t n) {
   return true;
 }
 
+// ---- Opening under the layer's rules ----
+
+namespace {
+
+// openchecked(path, flags, mode): ::open(path, flags, mode) under the two rules the layer keeps
+// for every program. A symbolic link is followed only as followlinks allows (else EACCES); a file
+// without any write bit is not opened for writing, whoever runs the program (EACCES), unless this
+// very call creates it. The name is opened as it stands: callers resolve it first. -1 on failure,
+// errno set.
+//
+// Nothing is truncated or created before both rules are checked: the file is opened without
+// O_TRUNC and cut once it has passed, and a link's target is opened by its own path with
+// O_NOFOLLOW, after its chain was checked, and checked again by its identity, so a link swapped
+// between the look and the open is refused rather than followed.
+int openchecked(const std::string& path, int flags, mode_t mode) {
+  const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+  const int plain = (flags & ~(O_TRUNC | O_CREAT | O_EXCL)) | O_NOFOLLOW;
+  for (int tries = 0; tries < 4; ++tries) {
+    std::string p = path;
+    LinkTarget target;
+    int fd = ::open(p.c_str(), plain);
+    if (fd < 0 && errno == ELOOP) {
+      target = followlinks(path);
+      if (!target.link) continue;  // the link went between the open and the look
+      if (!target.follow) {
+        errno = EACCES;
+        return -1;
+      }
+      p = target.path;
+      fd = ::open(p.c_str(), plain);
+    }
+    bool created = false;
+    if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
+      fd = ::open(p.c_str(), plain | O_CREAT | O_EXCL, mode);
+      if (fd < 0 && errno == EEXIST) continue;  // made meanwhile by someone else: look again
+      created = fd >= 0;
+    }
+    if (fd < 0) {
+      if (errno == ELOOP && target.link) continue;  // the target became a link meanwhile
+      return -1;
+    }
+    struct stat st;
+    int refused = 0;
+    if (fstat(fd, &st) != 0) {
+      refused = errno;
+    } else if (target.link && !created &&
+               (!target.exists || static_cast<uint64_t>(st.st_dev) != target.dev ||
+                static_cast<uint64_t>(st.st_ino) != target.ino)) {
+      refused = EAGAIN;  // not the file whose chain was checked: look again
+    } else if (writes && !created && (st.st_mode & 0222) == 0) {
+      refused = EACCES;  // read-only, for root too, as DOS refused a read-only file
+    } else if ((flags & O_TRUNC) && !created && S_ISREG(st.st_mode) && ftruncate(fd, 0) != 0) {
+      refused = errno;
+    }
+    if (refused == EAGAIN) {
+      ::close(fd);
+      continue;
+    }
+    if (refused) {
+      ::close(fd);
+      errno = refused;
+      return -1;
+    }
+    return fd;
+  }
+  errno = EAGAIN;  // the name kept changing under the look: a file that cannot be opened now
+  return -1;
+}
+
+}  // namespace
+
 // ---- Atomic replacement ----
 
-bool replacefile(const std::string& path, const void* data, size_t n) {
-  std::string target = resolvename(path);
-  std::string dir, name;
-  splitpath(target, dir, name);
+Replacement::~Replacement() { abandon(); }
+
+bool Replacement::begin(const std::string& path) {
+  abandon();
+  failed_ = false;
+  target_ = resolvename(path);
+  std::string name;
+  splitpath(target_, dir_, name);
   if (name.empty()) return false;
   // A hidden name keeps the half-written file out of every directory search.
-  std::string tmpl = joinpath(dir, "." + name + ".XXXXXX");
+  std::string tmpl = joinpath(dir_, "." + name + ".XXXXXX");
   std::vector<char> tmp(tmpl.begin(), tmpl.end());
   tmp.push_back('\0');
   int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-
+  tmp_ = tmp.data();
   // The new file takes the old one's permissions, or those a newly created file would get.
   struct stat st;
   mode_t mode;
-  if (stat(target.c_str(), &st) == 0) {
+  if (stat(target_.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
     umask(mask);
     mode = 0666 & ~mask;
   }
-  bool ok = fchmod(fd, mode) == 0 && writeall(fd, static_cast<const char*>(data), n) &&
-            fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok) ok = rename(tmp.data(), target.c_str()) == 0;
+  fd_ = fd;
+  if (fchmod(fd_, mode) != 0) {
+    abandon();
+    return false;
+  }
+  return true;
+}
+
+bool Replacement::write(const void* data, size_t n) {
+  if (fd_ < 0 || failed_) return false;
+  if (!writeall(fd_, data, n)) failed_ = true;
+  return !failed_;
+}
+
+bool Replacement::commit() {
+  if (fd_ < 0) return false;
+  bool ok = !failed_ && fsync(fd_) == 0;
+  ok = (::close(fd_) == 0) && ok;
+  fd_ = -1;
+  if (ok) ok = rename(tmp_.c_str(), target_.c_str()) == 0;
   if (!ok) {
     int saved = errno;
-    unlink(tmp.data());
+    unlink(tmp_.c_str());
+    tmp_.clear();
     errno = saved;
     return false;
   }
+  tmp_.clear();
   // Make the rename itself durable; the data is safe either way, so a failure here is ignored.
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dfd = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     fsync(dfd);
-    close(dfd);
+    ::close(dfd);
   }
   return true;
+}
+
+void Replacement::abandon() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tmp_.empty()) {
+    int saved = errno;
+    unlink(tmp_.c_str());
+    errno = saved;
+  }
+  tmp_.clear();
+}
+
+bool replacefile(const std::string& path, const void* data, size_t n) {
+  Replacement r;
+  return r.begin(path) && r.write(data, n) && r.commit();
+}
+
+bool discardfile(const std::string& path) {
+  std::string p = resolvename(path);
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(p.c_str()) == 0;
 }
 
 int removeleftovers(const std::string& path) {
@@ -147,13 +264,13 @@ bool File::open(const std::string& path, Mode mode, bool text) {
   flags |= O_NONBLOCK | O_CLOEXEC;
   int fd = -1;
   if (mode == Read || mode == ReadWrite) {
-    fd = ::open(path.c_str(), flags);
+    fd = openchecked(path, flags, 0);
     if (fd < 0 && errno == ENOENT) {
       std::string resolved = resolvename(path);
-      if (resolved != path) fd = ::open(resolved.c_str(), flags);
+      if (resolved != path) fd = openchecked(resolved, flags, 0);
     }
   } else {
-    fd = ::open(resolvename(path).c_str(), flags, 0666);
+    fd = openchecked(resolvename(path), flags, 0666);
   }
   if (fd < 0) return false;
   struct stat st;
@@ -447,8 +564,8 @@ bool sameas(const Held& h, const Identity& id) {
 // openappend(path, id): opens path for Append as File::open does, its name resolved without
 // regard to case and never waiting; id is what was opened. -1 on failure, errno set.
 int openappend(const std::string& path, Identity& id) {
-  int fd = ::open(resolvename(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC,
-                  0666);
+  int fd = openchecked(resolvename(path), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC,
+                       0666);
   if (fd < 0) return -1;
   int refused = 0;
   if (!identify(fd, "", AT_EMPTY_PATH, id)) {

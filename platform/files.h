@@ -2,7 +2,10 @@
 //
 // An open file in DOS text or binary mode, the appends that keep a log open between entries, and
 // the replacement of a whole file that never leaves it half written. Names are resolved without
-// regard to case as paths.h describes. Nothing above this layer calls the operating system's file
+// regard to case as paths.h describes. Every open keeps two rules for every program: a symbolic
+// link is followed only when its owner is root or its target's (followlinks in paths.h), and a
+// file without any write bit is read-only for every user, root included; a file either rule
+// refuses cannot be opened (EACCES). Nothing above this layer calls the operating system's file
 // functions directly.
 #pragma once
 
@@ -21,6 +24,40 @@ bool writeall(int fd, const void* buf, size_t n);
 // to disk and renames it over `path`, so the old contents stay whole until the new are complete.
 // Returns true on success; on failure the old file is untouched and the temporary one removed.
 bool replacefile(const std::string& path, const void* data, size_t n);
+
+// A file replaced whole as replacefile replaces it, its new contents written in pieces: begin()
+// makes the temporary file beside it, write() adds to it, and commit() flushes it to disk and
+// renames it over the file. Until the commit the old contents stay as they were, and a
+// Replacement that goes without one (or whose write or commit failed) removes its temporary file.
+class Replacement {
+ public:
+  Replacement() = default;
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // begin(path): starts the new contents of path (its name resolved without regard to case),
+  // with the old file's permissions or a new file's. False when the temporary file cannot be made.
+  bool begin(const std::string& path);
+  // write(data, n): adds n bytes. False when they could not be written, or an earlier write failed.
+  bool write(const void* data, size_t n);
+  // commit(): puts the new contents in place. True on success; on failure the old file is
+  // untouched and the temporary one removed (errno tells why).
+  bool commit();
+  // abandon(): removes the temporary file; the old file stays as it was. Safe to call twice.
+  void abandon();
+
+ private:
+  int fd_ = -1;
+  bool failed_ = false;
+  std::string target_, dir_, tmp_;
+};
+
+// discardfile(path): removes a file that could not be written whole (a full disk), its name
+// resolved without regard to case, so that nothing sends it on cut short. Only a name that leads
+// to a regular file goes (a link goes itself, its target stays); a device or a FIFO is left as it
+// stands. True when the name was removed.
+bool discardfile(const std::string& path);
 
 // removeleftovers(path): deletes the temporary files that a replacefile of `path` left behind when
 // it was stopped before its rename (a SIGKILL, a power loss): the regular files of its directory
@@ -77,7 +114,9 @@ class File {
   // a regular file opens, a FIFO, socket or device is refused (ENXIO); for Write and Append a FIFO
   // that no one reads is refused (ENXIO) and a device such as /dev/null opens. Nor does writing
   // wait without end: a write to a FIFO whose reader takes nothing for FIFOWAITMS fails (see
-  // failed()), as on a full disk.
+  // failed()), as on a full disk. A link the layer does not follow, and for Write, Append and
+  // ReadWrite a file without any write bit, are refused (EACCES); a file this open creates is
+  // written whatever the umask makes of its mode.
   bool open(const std::string& path, Mode mode, bool text);
   static constexpr int FIFOWAITMS = 1000;
   bool isopen() const { return fd_ >= 0; }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -102,6 +103,70 @@ bool samepath(const std::string& a, const std::string& b) {
   std::free(ca);
   std::free(cb);
   return same;
+}
+
+namespace {
+
+// readlinktext(path, text): the text of a symbolic link. False when it cannot be read.
+bool readlinktext(const std::string& path, std::string& text) {
+  std::vector<char> buf(256);
+  for (;;) {
+    ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+    if (n < 0) return false;
+    if (static_cast<size_t>(n) < buf.size()) {
+      text.assign(buf.data(), static_cast<size_t>(n));
+      return true;
+    }
+    buf.resize(buf.size() * 2);  // it may have been cut: read it again with more room
+  }
+}
+
+}  // namespace
+
+// The chain is walked one link at a time with lstat and readlink, each link's owner noted; the
+// owner of the file at its end then decides for all of them. A relative link is read from the
+// directory the link stands in.
+LinkTarget followlinks(const std::string& path) {
+  LinkTarget t;
+  t.path = path;
+  std::vector<uid_t> owners;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (lstat(t.path.c_str(), &st) != 0) {
+      // Nothing there (yet): made through the chain, the file would belong to this user.
+      t.follow = errno == ENOENT;
+      if (t.follow) {
+        for (uid_t owner : owners) t.follow = t.follow && (owner == 0 || owner == geteuid());
+      }
+      return t;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      t.exists = true;
+      t.dev = static_cast<uint64_t>(st.st_dev);
+      t.ino = static_cast<uint64_t>(st.st_ino);
+      for (uid_t owner : owners) t.follow = t.follow && (owner == 0 || owner == st.st_uid);
+      return t;
+    }
+    t.link = true;
+    std::string text;
+    if (hops == MAXLINKS || !readlinktext(t.path, text) || text.empty()) {
+      t.follow = false;
+      return t;
+    }
+    owners.push_back(st.st_uid);
+    if (text[0] == '/') {
+      t.path = text;
+    } else {
+      std::string dir, name;
+      splitpath(t.path, dir, name);
+      t.path = joinpath(dir, text);
+    }
+  }
+}
+
+bool linkrefused(const std::string& path) {
+  LinkTarget t = followlinks(resolvename(path));
+  return t.link && !t.follow;
 }
 
 }  // namespace platform

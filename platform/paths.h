@@ -5,6 +5,7 @@
 // regard to ASCII case. Paths are built with "/" and have no length limit of their own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -48,5 +49,32 @@ bool samefile(const std::string& a, const std::string& b);
 // samepath(a, b): true if writing one path would write the file the other names: the same
 // existing file (as samefile), or, when neither exists yet, the same name in the same directory.
 bool samepath(const std::string& a, const std::string& b);
+
+// What following the symbolic links of a name comes to. The layer follows a link only when its
+// owner is root or the owner of its target, the kernel's own rule for shared directories; a chain
+// of links is followed only when each of them may be. Any other link is a file that cannot be
+// opened, so another user's link in a shared directory never leads to a third user's file.
+struct LinkTarget {
+  bool link = false;     // the name is a symbolic link
+  bool follow = true;    // the rule lets it be followed (true when it is no link)
+  std::string path;      // the file at the end of the chain, itself no link (the name itself
+                         // when it is no link)
+  bool exists = false;   // that file exists; then dev and ino are its
+  uint64_t dev = 0;
+  uint64_t ino = 0;
+};
+
+// followlinks(path): follows the links of path's last name, at most MAXLINKS of them, to the file
+// at their end, and says whether the rule lets them be followed. A link to a file that does not
+// exist yet may be followed when every link of the chain is root's or that of the user running
+// the program, who would own the file once made. A chain that is too long or cannot be read is
+// not followed. A directory on the way is taken as the kernel takes it. Cannot fail.
+constexpr int MAXLINKS = 40;
+LinkTarget followlinks(const std::string& path);
+
+// linkrefused(path): true when path, its name resolved without regard to case, is a symbolic link
+// that the layer will not follow; false for a link it follows, a file that is no link, and a
+// name that is not there.
+bool linkrefused(const std::string& path);
 
 }  // namespace platform

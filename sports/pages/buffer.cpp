@@ -62,8 +62,12 @@ void bdump(int16_t n) {
   size_t len = 0;
   while (len < sizeof beepbuff && beepbuff[len] != '\0') len++;
   bool ok = f.write(beepbuff, len);
-  // A page cut short by a full disk is still sent, so the loss must show in the log.
-  if (!f.close() || !ok) error("Couldn't write BOX file:%s", name);
+  // A page cut short by a full disk would be sent as it stands: it is removed, and the loss shows
+  // in the log.
+  if (!f.close() || !ok) {
+    error("Couldn't write BOX file:%s", name);
+    platform::discardfile(name);
+  }
 }
 
 void printcredits() {

@@ -36,7 +36,8 @@ void bzap();
 
 // bdump(n): writes the page, byte for byte, to "BOX%02d.OUT" (n below 100) or "BOX%03d.OUT" in
 // the current directory, replacing what the file held. The page and `box` are left as they are.
-// A file that cannot be created is reported with error() and the page is lost.
+// A file that cannot be created is reported with error() and the page is lost; one that the disk
+// cut short is reported and removed.
 void bdump(int16_t n);
 
 // printcredits(): the two credit lines c1str and c2str, each as one line of the page, printed as

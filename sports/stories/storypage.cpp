@@ -1,4 +1,7 @@
 // storypage.cpp: the story page files.
+//
+// A page is written whole or not at all: one that could not be created is named in the log, and
+// one that the disk cut short is named and removed.
 #include "sports/stories/storypage.h"
 
 #include "platform/command.h"
@@ -22,8 +25,12 @@ int StoryPage::put(const std::string& text) {
 int StoryPage::credits() { return put(credittext(c1str) + "\n") + put(credittext(c2str) + "\n"); }
 
 void StoryPage::close() {
-  // A page cut short (a full disk) still goes out to the pagers, so its loss must show in the log.
-  if (file_.isopen() && !file_.close()) error("Could not write %s.", name_.c_str());
+  // A page cut short (a full disk) would go out to the pagers as it stands, an empty one too: it
+  // is removed, and its loss shows in the log.
+  if (file_.isopen() && !file_.close()) {
+    error("Could not write %s.", name_.c_str());
+    platform::discardfile(name_);
+  }
 }
 
 void delpages(const std::string& mask) { platform::runcommand("DEL " + mask); }

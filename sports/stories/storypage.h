@@ -34,7 +34,8 @@ class StoryPage {
   // credits(): puts the two credit lines, each ended by a line feed; returns the bytes put.
   int credits();
   // close(): closes the file when it is open. A page whose bytes did not all reach the file (a
-  // full disk) is logged as "Could not write NAME." through error().
+  // full disk) is logged as "Could not write NAME." through error() and removed, so no page is
+  // ever left short.
   void close();
 
  private:

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "sports/core/settings.h"
 #include "tests/support/clock.h"
+#include "tests/support/fulldisk.h"
 #include "tests/support/scratch.h"
 
 namespace sports {
@@ -137,6 +138,19 @@ TEST_F(BufferTest, BdumpReportsAPageThatCannotBeWritten) {
   bprintf("page");
   bdump(8);
   EXPECT_EQ(scratch_.read("ERRORS.LOG"), "04/12 09:05 - Couldn't write BOX file:BOX08.OUT\r\n");
+}
+
+// A box page that the disk cuts short is removed rather than sent short; its error line stays.
+TEST_F(BufferTest, BdumpRemovesAPageCutShortByAFullDisk) {
+  scratch_.write("BOX09.OUT", "yesterday's page\n");
+  for (int i = 0; i < 30; ++i) bprintf("101 -Dall  24 Gian 17");
+  {
+    testsupport::FullDisk disk(300);
+    ASSERT_TRUE(disk.ok());
+    bdump(9);
+  }
+  EXPECT_FALSE(scratch_.exists("BOX09.OUT"));
+  EXPECT_EQ(scratch_.read("ERRORS.LOG"), "04/12 09:05 - Couldn't write BOX file:BOX09.OUT\r\n");
 }
 
 TEST_F(BufferTest, CreditLinesPrintAsText) {

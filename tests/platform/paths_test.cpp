@@ -51,6 +51,9 @@ TEST(Resolvename, FindsNamesWithoutCase) {
   EXPECT_EQ(resolvename("X"), "X");
   EXPECT_EQ(resolvename("new.out"), "new.out");
   EXPECT_EQ(resolvename("nodir/a.b"), "nodir/a.b");
+  // The whole name must match: a longer one that begins with the name asked for is no match.
+  EXPECT_EQ(resolvename("sub/teams"), "sub/teams");
+  EXPECT_EQ(resolvename("sub/Teams.Dat.old"), "sub/Teams.Dat.old");
 
   File f;
   ASSERT_TRUE(f.open("Wizard.All", File::Read, false));
@@ -70,6 +73,7 @@ TEST(Resolvename, FindsNamesWithoutCase) {
   EXPECT_TRUE(fileexists("sub/TEAMS.DAT"));
   EXPECT_TRUE(fileexists("sub"));
   EXPECT_FALSE(fileexists("new.out"));
+  EXPECT_FALSE(fileexists("sub/teams"));
   ASSERT_EQ(symlink("gone", t.path("dangling").c_str()), 0);
   EXPECT_FALSE(fileexists("dangling"));  // a link counts by what it points to
 
