@@ -6,7 +6,9 @@
 // rows of 20, grouped by kind in page-number order.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/harness.h"
+#include "tests/support/users.h"
 
 namespace {
 
@@ -66,7 +69,13 @@ std::vector<Screen> screens(const std::string& html) {
     Screen s;
     size_t b = html.find("<b>", at) + 3;
     s.name = untag(html.substr(b, html.find("</b>", b) - b));
-    size_t pre = html.find("<pre>", at) + 5;
+    // A page shown by one line of its caption alone (a link not followed) has no screen.
+    size_t pre = html.find("<pre>", at);
+    if (pre > html.find("</figure>", at)) {
+      all.push_back(std::move(s));
+      continue;
+    }
+    pre += 5;
     std::string body = html.substr(pre, html.find("</pre>", pre) - pre);
     if (!body.empty() && body[0] == '\n') body.erase(0, 1);
     size_t start = 0;
@@ -232,7 +241,7 @@ TEST(Pageview, ScreensWrapAtThePagerWidths) {
 TEST(Pageview, StoryTextCannotBecomeMarkup) {
   e2e::Scratch s;
   const std::string hostile =
-      "<script>alert(1)</script>\n&amp; \"q\" 'a' <b>\n\x07\x1b[2J\r\t\x80\xe9\xff\n";
+      "<script>alert(1)</script>\n&amp; \"q\" 'a' <b>\n\x07\x1b[2J\r\t\x7f\x80\xe9\xff\n";
   s.write("B_NEWS.000", page({"Hockey", "  Brief #1, 3:05PM"}) + hostile);
   s.write("B_WEATH.A01", page({"<img src=x>", "    Weather-2pm"}));
 
@@ -252,7 +261,7 @@ TEST(Pageview, StoryTextCannotBecomeMarkup) {
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].rows, (std::vector<std::string>{
                              "Hockey", "  Brief #1, 3:05PM", "<script>alert(1)</sc", "ript>",
-                             "&amp; \"q\" 'a' <b>", "\\x07\\x1B[2J\\x0D\\x09\\x80\\xE9\\xFF"}));
+                             "&amp; \"q\" 'a' <b>", "\\x07\\x1B[2J\\x0D\\x09\\x7F\\x80\\xE9\\xFF"}));
   EXPECT_EQ(all[1].rows, (std::vector<std::string>{"<img src=x>", "    Weather-2pm"}));
 }
 
@@ -329,6 +338,165 @@ TEST(Pageview, OutfileThatIsNoRegularFileIsWrittenIntoNotReplaced) {
   EXPECT_EQ(names(screens(got)), std::vector<std::string>{"B_SCORE.OUT"});
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The ticker is box 0 whatever it holds: on the day's first beep that is the title block, with no
+// "TICKER " heading. The box pages after it join the ticker only under that heading.
+TEST(Pageview, BoxZeroIsTheTickerEvenWithTheTitleBlock) {
+  e2e::Scratch s;
+  s.write("BOX00.OUT", page({"-*-*-*-*-*-*-*-*", "SPORTS (c) 2026", "by Pager Co.",
+                             "-*-*-*-*-*-*-*-*-*-*", "All material is for"}));
+  s.write("BOX01.OUT", page({"NFL PRO FOOTBALL", "CRIS-Open Curr"}));
+  ASSERT_EQ(pageview(s, {}).code, 0);
+  std::string html = s.read("PREVIEW.HTM");
+  size_t ticker = html.find("<h2>Ticker</h2>"), boxes = html.find("<h2>Box pages</h2>");
+  ASSERT_NE(ticker, std::string::npos);
+  ASSERT_NE(boxes, std::string::npos);
+  EXPECT_LT(ticker, html.find("BOX00.OUT"));
+  EXPECT_LT(html.find("BOX00.OUT"), boxes);
+  EXPECT_LT(boxes, html.find("BOX01.OUT"));
+}
+
+// An outfile that is one of the page files PAGEVIEW reads (by any case of its name, or a page
+// name not written yet) would be sent to the pagers as HTML: refused before anything is written,
+// as a preview that cannot be written is.
+TEST(Pageview, OutfileThatIsAPageFileIsRefused) {
+  e2e::Scratch s;
+  const std::string box = page({"NFL PRO FOOTBALL", "CRIS-Open Curr"});
+  s.write("site/BOX01.OUT", box);
+  s.write("site/B_SCORE.OUT", page({"*SCORE BOARD*"}));
+  for (const char* out : {"site/BOX01.OUT", "site/box01.out", "site/./B_SCORE.OUT",
+                          "site/B_NEWS.003"}) {
+    e2e::Result r = pageview(s, {"site", out});
+    EXPECT_EQ(r.code, 3) << out;
+    EXPECT_EQ(r.out, BANNER + "Can't write " + out + "\r\n");
+  }
+  EXPECT_EQ(s.read("site/BOX01.OUT"), box);
+  EXPECT_EQ(s.list("site"), (std::vector<std::string>{"BOX01.OUT", "B_SCORE.OUT"}));
+  EXPECT_EQ(pageview(s, {"site", "site/BOX01.HTM"}).code, 0);  // a name that is no page's
+}
+
+// A page file that is someone else's link (a stranger's, to root's file or to the process's own
+// environment) is shown as one line saying PAGEVIEW will not follow it: none of the target's
+// bytes, size or time reach the preview. The site's own links (root's) are followed.
+TEST(Pageview, StrangersLinksAreNotFollowed) {
+  testsupport::SecondUser user = testsupport::seconduser();
+  if (!user.ok) GTEST_SKIP() << user.why;
+  e2e::Scratch s;
+  s.write("secret", "SHADOWTEXT\n");
+  ASSERT_EQ(chmod(s.path("secret").c_str(), 0600), 0);
+  s.write("news.txt", page({"Hockey", "  Brief #1, 3:05PM"}));
+  const std::pair<const char*, std::string> links[] = {
+      {"BOX01.OUT", s.path("secret")}, {"B_NEWS.001", "/proc/self/environ"}, {"B_NEWS.000", "news.txt"}};
+  for (const auto& [name, target] : links) {
+    ASSERT_EQ(symlink(target.c_str(), s.path(name).c_str()), 0);
+  }
+  for (const char* stranger : {"BOX01.OUT", "B_NEWS.001"}) {
+    ASSERT_EQ(lchown(s.path(stranger).c_str(), user.uid, user.gid), 0);
+  }
+  e2e::Run r;
+  r.program = "PAGEVIEW";
+  r.dir = s.dir();
+  r.env = {{"MARKER", "ENVIRONTEXT"}};
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.out;
+  EXPECT_EQ(res.out, BANNER + "Wrote PREVIEW.HTM, 3 pages\r\n");
+  std::string html = s.read("PREVIEW.HTM");
+  for (const char* never : {"SHADOWTEXT", "ENVIRONTEXT", " 11 bytes"}) {
+    EXPECT_EQ(html.find(never), std::string::npos) << never;
+  }
+  for (const char* name : {"BOX01.OUT", "B_NEWS.001"}) {
+    EXPECT_NE(html.find("<figure><figcaption><b>" + std::string(name) +
+                        "</b><br>a link PAGEVIEW will not follow</figcaption></figure>\n"),
+              std::string::npos)
+        << name;
+  }
+  std::vector<Screen> all = screens(html);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[1].name, "B_NEWS.000");
+  EXPECT_EQ(all[1].rows, (std::vector<std::string>{"Hockey", "  Brief #1, 3:05PM"}));
+}
+
+// A directory that exists but that PAGEVIEW's user may not read (mode 000), or may read but not
+// search (mode 400): exit code 2, and the last preview stays as it was. Run as the second user,
+// whom permissions stop.
+TEST(Pageview, DirectoryThatCannotBeReadKeepsTheOldPreview) {
+  testsupport::SecondUser user = testsupport::seconduser();
+  if (!user.ok) GTEST_SKIP() << user.why;
+  e2e::Scratch s;
+  s.write("w/site/B_SCORE.OUT", page({"*SCORE BOARD*"}));
+  s.write("w/view.htm", "old preview");
+  for (const char* p : {"w", "w/site", "w/site/B_SCORE.OUT", "w/view.htm"}) {
+    ASSERT_EQ(chown(s.path(p).c_str(), user.uid, user.gid), 0) << p;
+  }
+  ASSERT_EQ(chmod(s.dir().c_str(), 0755), 0);
+  auto asuser = [&] {
+    e2e::Run r;
+    r.program = "/usr/bin/setpriv";
+    r.args = {"--reuid=" + std::to_string(user.uid), "--regid=" + std::to_string(user.gid),
+              "--clear-groups", e2e::bin("PAGEVIEW"), "site", "view.htm"};
+    r.dir = s.path("w");
+    return e2e::run(r);
+  };
+  for (mode_t mode : {0000, 0400}) {
+    ASSERT_EQ(chmod(s.path("w/site").c_str(), mode), 0);
+    e2e::Result r = asuser();
+    if (r.code == 127) GTEST_SKIP() << "cannot run as " << testsupport::SECONDUSER << ": " << r.err;
+    EXPECT_EQ(r.code, 2) << std::oct << mode;
+    EXPECT_EQ(r.out, BANNER + "Can't read directory site\r\n") << std::oct << mode;
+    EXPECT_EQ(s.read("w/view.htm"), "old preview") << std::oct << mode;
+  }
+  ASSERT_EQ(chmod(s.path("w/site").c_str(), 0755), 0);
+  e2e::Result r = asuser();
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(names(screens(s.read("w/view.htm"))), std::vector<std::string>{"B_SCORE.OUT"});
+}
+
+// peakkb(s, args): the peak resident memory, in KB, of one run of PAGEVIEW in s, its output
+// dropped; -1 when it did not end with exit code 0.
+long peakkb(const e2e::Scratch& s, const std::vector<std::string>& args) {
+  std::string program = e2e::bin("PAGEVIEW");
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_WRONLY);
+    if (null < 0 || dup2(null, 1) < 0 || chdir(s.dir().c_str()) != 0) _exit(126);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  struct rusage ru {};
+  if (pid < 0 || wait4(pid, &status, 0, &ru) != pid) return -1;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return ru.ru_maxrss;
+}
+
+// The preview is written as it is built: 200 pages of 64 KB (13 MB of page text, a preview as
+// large) take no more memory than one page does, and well under 16 MB.
+TEST(Pageview, MemoryStaysFlatHoweverManyPagesThereAre) {
+  e2e::Scratch s;
+  std::string text = "BASEBALL\n     Play-By-Play\n";
+  while (text.size() < 65536) text += "*Yank-Bost (T3) Jones singled to left\n";
+  text.resize(65536);
+  s.write("one/B_NEWS.000", text);
+  for (int n = 0; n < 200; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "many/B_NEWS.%03d", n);
+    s.write(name, text);
+  }
+  long one = peakkb(s, {"one"});
+  long many = peakkb(s, {"many"});
+  ASSERT_GT(one, 0);
+  ASSERT_GT(many, 0);
+  EXPECT_GT(s.read("many/PREVIEW.HTM").size(), 200u * 65536u);
+  EXPECT_LT(many - one, 4 * 1024) << "one page " << one << " KB, 200 pages " << many << " KB";
+#ifndef __SANITIZE_ADDRESS__
+  EXPECT_LT(many, 16 * 1024);
+#endif
 }
 
 // The demo's send batch file writes the preview after the beep, and it shows every page file

@@ -9,7 +9,11 @@
 // every beep. The preview is one self-contained file: no script, nothing fetched, and a content
 // policy that forbids both. Page text comes from wire stories, so every byte of it that is not
 // plain printable ASCII is written as an entity or a visible \xNN mark: a story can never put
-// markup into the operator's browser. Console lines end CR LF, as sports' raw console needs.
+// markup into the operator's browser. The preview is written as it is built, one page at a time,
+// so memory holds one page however many there are. A page file that is a link the layer will not
+// follow (another user's, to a file not theirs) is shown as one line, with nothing of its
+// target. A directory that cannot be read whole, and an outfile that is one of the page files,
+// are refused before anything is written. Console lines end CR LF, as sports' raw console needs.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -70,8 +74,8 @@ struct Page {
   std::string name;  // as it stands in the directory
   int64_t mtime = 0;
   int64_t size = 0;
-  std::string text;  // the first MAXSHOWN bytes
-  bool readable = true;
+  std::string head;      // the first bytes of a box page, which tell the ticker's pages
+  bool refused = false;  // a link the layer will not follow: shown as one line, never read
 };
 
 // digitsvalue(s, value): true if s is one or more decimal digits; value gets their number, held
@@ -128,21 +132,19 @@ bool classify(const std::string& name, Page& page) {
   return false;
 }
 
-// readpage(path, page): reads the first MAXSHOWN bytes of the file; a file that went away or
-// cannot be read is marked unreadable. Cannot fail.
-void readpage(const std::string& path, Page& page) {
+// readpage(path, max, text): reads the first max bytes of the file into text. False when the file
+// went away or cannot be read; text then holds what was read before that.
+bool readpage(const std::string& path, size_t max, std::string& text) {
+  text.clear();
   platform::File f;
-  if (!f.open(path, platform::File::Read, false)) {
-    page.readable = false;
-    return;
-  }
+  if (!f.open(path, platform::File::Read, false)) return false;
   char buf[8192];
-  while (page.text.size() < MAXSHOWN) {
-    size_t n = f.read(buf, std::min(sizeof buf, MAXSHOWN - page.text.size()));
+  while (text.size() < max) {
+    size_t n = f.read(buf, std::min(sizeof buf, max - text.size()));
     if (n == 0) break;
-    page.text.append(buf, n);
+    text.append(buf, n);
   }
-  if (f.failed()) page.readable = false;
+  return !f.failed();
 }
 
 // pathin(dir, name): the path of a name in the directory as the operator named it: the name alone
@@ -154,10 +156,15 @@ std::string pathin(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-// findpages(dir): every page file of dir, read, sorted by kind, letter, number and name, with the
-// ticker's pages told from the other box pages: the ticker is always box 0, and runs on over the
-// next boxes as long as their heading is a ticker heading.
-std::vector<Page> findpages(const std::string& dir) {
+// The heading that carries a ticker page on past box 0.
+const std::string TICKERHEAD = "TICKER ";
+
+// findpages(dir, complete): every page file of dir, sorted by kind, letter, number and name, with
+// the ticker's pages told from the other box pages: the ticker is always box 0, and runs on over
+// the next boxes as long as their heading is a ticker heading. Only the first bytes of the box
+// pages are read here; each page is read whole when it is shown. complete is set to false when
+// the directory could not be read whole.
+std::vector<Page> findpages(const std::string& dir, bool& complete) {
   std::vector<Page> pages;
   platform::DirSearch search(dir.empty() ? "." : dir, "*");
   platform::FindEntry e;
@@ -167,9 +174,12 @@ std::vector<Page> findpages(const std::string& dir) {
     p.name = e.name;
     p.mtime = e.mtime;
     p.size = e.size;
-    readpage(pathin(dir, e.name), p);
+    std::string path = pathin(dir, e.name);
+    p.refused = platform::linkrefused(path);
+    if (p.kind == BOXPAGE && !p.refused) readpage(path, TICKERHEAD.size(), p.head);
     pages.push_back(std::move(p));
   }
+  complete = !search.failed();
   std::sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
     if (a.letter != b.letter) return a.letter < b.letter;
@@ -179,7 +189,7 @@ std::vector<Page> findpages(const std::string& dir) {
   long next = 0;
   for (Page& p : pages) {
     if (p.kind != BOXPAGE || p.number != next) continue;
-    if (next > 0 && p.text.rfind("TICKER ", 0) != 0) break;
+    if (next > 0 && p.head != TICKERHEAD) break;
     p.kind = TICKER;
     ++next;
   }
@@ -269,8 +279,75 @@ const char STYLE[] =
     "border:5px solid #333;border-radius:6px}"
     ".h{font-weight:bold}.x{background:#b02020;color:#fff}";
 
-// preview(dir, pages, now): the whole HTML page.
-std::string preview(const std::string& dir, const std::vector<Page>& pages, int64_t now) {
+// Where the preview goes as it is built, a piece at a time, so that memory holds one page at
+// most however many there are. A regular file (or a new one) is replaced whole: its pieces go to
+// a temporary file beside it, renamed over it at the end, so a browser reloading it never sees
+// half a page. Anything else that stands under the name (/dev/stdout, /dev/null, a FIFO) is
+// written into as it stands: renamed over, the device node or FIFO itself would be replaced by a
+// file.
+class Output {
+ public:
+  // open(outfile): true when the preview can be written there.
+  bool open(const std::string& outfile) {
+    replace_ = !platform::fileexists(outfile) || platform::isfile(outfile) ||
+               platform::isdirectory(outfile);
+    ok_ = replace_ ? replacement_.begin(outfile) : file_.open(outfile, platform::File::Write, false);
+    return ok_;
+  }
+  // add(text): the next piece of the preview.
+  void add(const std::string& text) {
+    pending_ += text;
+    if (pending_.size() >= PIECE) flush();
+  }
+  // finish(): true when all of the preview got there; a replaced file is then in place.
+  bool finish() {
+    flush();
+    if (replace_) return replacement_.commit() && ok_;
+    return file_.close() && ok_;
+  }
+
+ private:
+  static constexpr size_t PIECE = 65536;
+  void flush() {
+    if (ok_ && !pending_.empty()) {
+      ok_ = replace_ ? replacement_.write(pending_.data(), pending_.size())
+                     : file_.write(pending_.data(), pending_.size());
+    }
+    pending_.clear();
+  }
+  bool replace_ = true;
+  bool ok_ = false;
+  platform::Replacement replacement_;
+  platform::File file_;
+  std::string pending_;
+};
+
+// screen(dir, p): the pager screen of one page file, its caption above it; a link PAGEVIEW will not
+// follow is one line and no screen, with nothing of its target (not even its size or time).
+std::string screen(const std::string& dir, const Page& p) {
+  if (p.refused) {
+    return "<figure><figcaption><b>" + escape(p.name) +
+           "</b><br>a link PAGEVIEW will not follow</figcaption></figure>\n";
+  }
+  std::string text;
+  bool readable = readpage(pathin(dir, p.name), MAXSHOWN, text);
+  std::string h = "<figure><figcaption><b>" + escape(p.name) + "</b><br>" + stamp(p.mtime) +
+                  ", " + std::to_string(p.size) + " bytes";
+  if (!readable)
+    h += ", could not be read";
+  else if (p.size > static_cast<int64_t>(text.size()))
+    h += ", the first " + std::to_string(text.size()) + " shown";
+  h += "</figcaption>\n<pre>\n";  // the parser drops the line feed right after <pre>
+  for (const Row& row : screenrows(text)) {
+    h += row.head ? "<span class=\"h\">" + escape(row.text) + "</span>\n" : escape(row.text) + "\n";
+  }
+  h += "</pre></figure>\n";
+  return h;
+}
+
+// writepreview(out, dir, pages, now): the whole HTML page, into out as it is built; true when all
+// of it got there.
+bool writepreview(Output& out, const std::string& dir, const std::vector<Page>& pages, int64_t now) {
   std::string h;
   h += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   h += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
@@ -292,44 +369,32 @@ std::string preview(const std::string& dir, const std::vector<Page>& pages, int6
   }
   h += "</nav>\n";
   if (pages.empty()) h += "<p>No page files yet.</p>\n";
+  out.add(h);
 
   for (size_t i = 0; i < pages.size(); ++i) {
     const Page& p = pages[i];
     if (i == 0 || pages[i - 1].kind != p.kind) {
-      h += "<section id=\"" + std::string(kindinfo[p.kind].anchor) + "\">\n<h2>" +
-           kindinfo[p.kind].title + "</h2>\n<div class=\"pages\">\n";
+      out.add("<section id=\"" + std::string(kindinfo[p.kind].anchor) + "\">\n<h2>" +
+              kindinfo[p.kind].title + "</h2>\n<div class=\"pages\">\n");
     }
-    h += "<figure><figcaption><b>" + escape(p.name) + "</b><br>" + stamp(p.mtime) + ", " +
-         std::to_string(p.size) + " bytes";
-    if (!p.readable)
-      h += ", could not be read";
-    else if (p.size > static_cast<int64_t>(p.text.size()))
-      h += ", the first " + std::to_string(p.text.size()) + " shown";
-    h += "</figcaption>\n<pre>\n";  // the parser drops the line feed right after <pre>
-    for (const Row& row : screenrows(p.text)) {
-      h += row.head ? "<span class=\"h\">" + escape(row.text) + "</span>\n"
-                    : escape(row.text) + "\n";
-    }
-    h += "</pre></figure>\n";
-    if (i + 1 == pages.size() || pages[i + 1].kind != p.kind) h += "</div>\n</section>\n";
+    out.add(screen(dir, p));
+    if (i + 1 == pages.size() || pages[i + 1].kind != p.kind) out.add("</div>\n</section>\n");
   }
-  h += "</body>\n</html>\n";
-  return h;
+  out.add("</body>\n</html>\n");
+  return out.finish();
 }
 
-// writepreview(outfile, html): puts the preview in outfile; true when all of it got there. A
-// regular file (or a new one) is replaced whole, so a browser reloading it never sees half a
-// page. Anything else that stands under the name (/dev/stdout, /dev/null, a FIFO) is written
-// into as it stands: renamed over, the device node or FIFO itself would be replaced by a file.
-bool writepreview(const std::string& outfile, const std::string& html) {
-  if (!platform::fileexists(outfile) || platform::isfile(outfile) ||
-      platform::isdirectory(outfile)) {
-    return platform::replacefile(outfile, html.data(), html.size());
+// ispagefile(outfile, dir, pages): true when writing outfile would write one of the page files of
+// dir: one of those found (under any name: another case, another path, a hard link), or a name
+// of dir that is a page file's, there yet or not. The send batch file would send it.
+bool ispagefile(const std::string& outfile, const std::string& dir, const std::vector<Page>& pages) {
+  for (const Page& p : pages) {
+    if (platform::samefile(outfile, pathin(dir, p.name))) return true;
   }
-  platform::File f;
-  if (!f.open(outfile, platform::File::Write, false)) return false;
-  bool written = f.write(html.data(), html.size());
-  return f.close() && written;
+  std::string outdir, outname;
+  platform::splitpath(outfile, outdir, outname);
+  Page probe;
+  return classify(outname, probe) && platform::samefile(outdir, dir.empty() ? "." : dir);
 }
 
 // run(argc, argv): the whole program. Returns the exit code: 0 when the preview is written, 1 for
@@ -352,9 +417,17 @@ int run(int argc, char** argv) {
     platform::cputs("Can't read directory " + platform::escapename(dir) + "\r\n");
     return 2;
   }
-  std::vector<Page> pages = findpages(dir);
-  std::string html = preview(dir, pages, platform::now());
-  if (!writepreview(outfile, html)) {
+  // What cannot be read whole is not shown as though it were empty: the last preview stays.
+  bool complete = true;
+  std::vector<Page> pages = findpages(dir, complete);
+  if (!complete) {
+    platform::cputs("Can't read directory " + platform::escapename(dir) + "\r\n");
+    return 2;
+  }
+  // A preview over a page file would go out to the pagers: refused before anything is written.
+  Output out;
+  if (ispagefile(outfile, dir, pages) || !out.open(outfile) ||
+      !writepreview(out, dir, pages, platform::now())) {
     platform::cputs("Can't write " + platform::escapename(outfile) + "\r\n");
     return 3;
   }
