@@ -9,6 +9,7 @@
 // interrupt key, so Ctrl-C stops the program as a stop signal does.
 #include "platform/console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -50,6 +51,9 @@ size_t testpos = 0;
 
 volatile sig_atomic_t stopflag = 0;
 bool catching = false;  // catchstopsignals has been called
+// The stop signals' pipe: each stop signal writes a byte into it, so a wait on its reading end
+// ends at once whenever the signal comes. -1 until catchstopsignals.
+int stoppipe[2] = {-1, -1};
 
 // The fatal signals after which the terminal is put back before the program dies: the faults,
 // and the others whose default action ends the program (SIGPIPE when the console's output is a
@@ -121,7 +125,16 @@ void onfatal(int sig) {
   raise(sig);
 }
 
-void onstop(int) { stopflag = 1; }
+void onstop(int) {
+  int savederrno = errno;
+  stopflag = 1;
+  if (stoppipe[1] >= 0) {
+    char byte = 0;
+    ssize_t n = ::write(stoppipe[1], &byte, 1);  // a full pipe is wake-up enough
+    (void)n;
+  }
+  errno = savederrno;
+}
 
 // install(sig, handler, flags, onlyifdefault): sets a handler. A signal the program was started
 // with ignored (nohup, a background job of a script) stays ignored; with onlyifdefault, so does
@@ -315,6 +328,11 @@ void testkeys(const std::string& k) {
 std::string testkeysleft() { return testing ? testbuf.substr(testpos) : std::string(); }
 
 void catchstopsignals() {
+  // The pipe first, so the first signal already finds it; non-blocking, so a handler never waits,
+  // and closed on exec, so no batch file holds it.
+  if (stoppipe[0] < 0 && pipe2(stoppipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    stoppipe[0] = stoppipe[1] = -1;
+  }
   // No SA_RESTART: a wait for a key or a pause must wake up and let the program see the flag.
   for (int sig : STOPSIGNALS) install(sig, onstop, 0, false);
   // A console whose reader has gone (a pipe to a pager or a log that ended) must not kill the
@@ -324,5 +342,11 @@ void catchstopsignals() {
 }
 
 bool stoprequested() { return stopflag != 0; }
+
+int stopwaitfd() { return stoppipe[0]; }
+
+bool keyready() { return testing ? testpos < testbuf.size() : !keys.empty(); }
+
+int keywaitfd() { return testing || inputended ? -1 : 0; }
 
 }  // namespace platform

@@ -68,4 +68,16 @@ std::string testkeysleft();
 void catchstopsignals();
 bool stoprequested();
 
+// stopwaitfd(): a descriptor that is readable from the moment a stop signal has come, for a wait
+// that must end at once when one does; -1 before catchstopsignals (or when no pipe could be made).
+int stopwaitfd();
+
+// keyready(): true when a key is decoded and getch gives it at once (for test keys: while any are
+// left). Reads nothing; cannot fail.
+bool keyready();
+
+// keywaitfd(): the descriptor a wait for keys watches: standard input while it can still give
+// keys; -1 once its end has been read, and while test keys stand in for it. Cannot fail.
+int keywaitfd();
+
 }  // namespace platform

@@ -27,6 +27,9 @@ namespace {
 constexpr uint32_t ENTRYNEWS = IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
 constexpr uint32_t SELFNEWS = IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr uint32_t LOSTSELF = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+// A file closed after writing is no news for the list, but it wakes a caller waiting on the
+// watch: a story that was left while its writer held it open can be taken now.
+constexpr uint32_t CLOSENEWS = IN_CLOSE_WRITE;
 
 // searchable(dir, name): true if a DirSearch would return the entry now: a regular file, symbolic
 // links followed. The caller has checked the name.
@@ -57,7 +60,7 @@ DirWatch::~DirWatch() {
 
 bool DirWatch::arm() {
   if (fd_ < 0) return false;
-  wd_ = inotify_add_watch(fd_, dir_.c_str(), ENTRYNEWS | SELFNEWS | IN_ONLYDIR);
+  wd_ = inotify_add_watch(fd_, dir_.c_str(), ENTRYNEWS | SELFNEWS | CLOSENEWS | IN_ONLYDIR);
   return wd_ >= 0;
 }
 

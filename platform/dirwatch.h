@@ -40,6 +40,13 @@ class DirWatch {
   // can be, carries on from the moment of this call. Never blocks.
   bool poll(std::vector<DirChange>& changes);
 
+  // fd(): a descriptor that is readable while news waits for the next poll (an entry of the
+  // directory came or went, or a file in it that was open for writing was closed), for a caller
+  // that waits for it; -1 when the kernel gave no watch at all. watching(): true while the kernel
+  // watches the directory; while it does not, only a search finds what came. Neither can fail.
+  int fd() const { return fd_; }
+  bool watching() const { return wd_ >= 0; }
+
  private:
   bool arm();    // (re)sets the kernel watch on the path; true if it is set
   int fd_ = -1;  // the inotify instance

@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +19,32 @@ namespace {
 int notifyfd = -1;
 sockaddr_un notifyaddr{};
 socklen_t notifylen = 0;
+long watchdog = 0;  // WATCHDOG_USEC in milliseconds, 0 for none
+
+// readwatchdog(): the watchdog time of WATCHDOG_USEC in milliseconds when it is meant for this
+// process, 0 otherwise; takes both variables out of the environment.
+long readwatchdog() {
+  const char* usec = std::getenv("WATCHDOG_USEC");
+  const char* pid = std::getenv("WATCHDOG_PID");
+  long ms = 0;
+  if (usec && (!pid || std::strtol(pid, nullptr, 10) == static_cast<long>(getpid()))) {
+    char* end = nullptr;
+    long long v = std::strtoll(usec, &end, 10);
+    if (end != usec && *end == '\0' && v > 0) {
+      ms = static_cast<long>(std::min((v + 999) / 1000, 86400000LL));
+    }
+  }
+  unsetenv("WATCHDOG_USEC");
+  unsetenv("WATCHDOG_PID");
+  return ms;
+}
 
 }  // namespace
 
 void notifyinit() {
   if (notifyfd >= 0) close(notifyfd);
   notifyfd = -1;
+  watchdog = readwatchdog();
   const char* env = std::getenv("NOTIFY_SOCKET");
   if (!env) return;
   std::string address = env;
@@ -43,6 +64,8 @@ void notifyinit() {
 }
 
 bool notifying() { return notifyfd >= 0; }
+
+long watchdogms() { return notifyfd >= 0 ? watchdog : 0; }
 
 bool notify(const std::string& state) {
   if (notifyfd < 0) return false;

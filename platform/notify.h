@@ -12,9 +12,10 @@
 namespace platform {
 
 // notifyinit(): reads the socket address from NOTIFY_SOCKET (a path, or "@name" for the abstract
-// namespace) and takes the variable out of the environment, so that the batch files and shells the
-// program starts never speak for it. An address of another kind, or none, leaves notifying off.
-// Each call starts afresh from the environment as it is then. Cannot fail.
+// namespace) and the watchdog time from WATCHDOG_USEC and WATCHDOG_PID, and takes the three
+// variables out of the environment, so that the batch files and shells the program starts never
+// speak for it. An address of another kind, or none, leaves notifying off. Each call starts afresh
+// from the environment as it is then. Cannot fail.
 void notifyinit();
 
 // notifying(): true when notifyinit found an address to send to.
@@ -24,5 +25,11 @@ bool notifying();
 // notifying is off or the manager did not take it (gone, its queue full). Never waits and never
 // raises SIGPIPE.
 bool notify(const std::string& state);
+
+// watchdogms(): the watchdog time the manager asked for with WATCHDOG_USEC (when WATCHDOG_PID is
+// unset or names this process), in milliseconds, read by notifyinit; 0 when none was asked for
+// or notifying is off. A sign of life must reach the manager within it: the program sends one
+// every half of it. Cannot fail.
+long watchdogms();
 
 }  // namespace platform

@@ -1,15 +1,19 @@
 // main.cpp: the program entry and the main loop of `sports`.
 //
 // `main` is the whole life of the program: the banner, the switches, the feed directory, the game
-// table reloaded from the last run's dump, the team table, and then one polling loop until the
+// table reloaded from the last run's dump, the team table, and then one loop of turns until the
 // operator presses Q or a stop signal arrives. Each turn serves at most one console key, compares
 // the clock with the new day at 06:00, the pruning at 15:00 and the beep windows, and lets the feed
-// intake take at most one story file. This is the one file that knows every subsystem: it owns the
-// order in which things happen, the subsystems own what happens.
+// intake take at most one story file. A turn that found nothing to do is followed by one wait in
+// the layer (platform/wait.h) on everything that can bring work: a key, news of the feed
+// directory, a stop signal, and the next moment at which the clock itself brings some. This is the
+// one file that knows every subsystem: it owns the order in which things happen, the subsystems
+// own what happens.
 //
 // The console texts here (the banner, the help screen, the status line, every message) are what
 // sites, their operators and their log readers see: their spellings, their typos and their "\n\r"
 // and "\r\n" line ends are kept exactly as they are. Do not "fix" them.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +26,7 @@
 #include "platform/console.h"
 #include "platform/notify.h"
 #include "platform/files.h"
+#include "platform/wait.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
@@ -39,9 +44,15 @@ namespace {
 // The site texts of the banner and of the credit line printed after each beep.
 const char* const BANNER = "SPORTS Pager Service (c) 2026 Pager Co.\n\r";
 const char* const BEEPCREDIT = "\n\rSPORTS by Pager Co.\n\r";
+// The status line's keys, before its clock.
+const char* const STATUSKEYS = "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - ";
 
 constexpr int16_t DEFAULTINTERVAL = 100;
-constexpr int IDLEWAITMS = 20;  // longest key wait of a turn that found nothing to do
+// The longest wait after a turn that found nothing to do, in the clock's milliseconds. Every
+// moment the clock brings work is waited for exactly; the bound only limits how late the loop
+// looks again after the clock was stepped, and holds under a test clock run faster than the real
+// one, whose library shortens the waits with it.
+constexpr int64_t IDLECAPMS = 5000;
 constexpr int DUMPFAILED = 3;   // exit code when the table could not be dumped at the end
 
 // The two fixed times of day.
@@ -64,12 +75,14 @@ struct Loop {
   // The new-day command line; room for any 16-bit year, though a real one has four digits.
   char newdaycommand[32] = "NEWDAY.BAT YYYYMMDD";
   bool statusterminal = true;  // standard output is a terminal: the status line every turn
-  std::string laststatus;      // the status line last written when it is not
+  std::string laststatus;      // when it is not: the status line last written, without its clock
   unsigned long long statusend = 0;  // the console's output count just after that line
+  time turntime{};             // the clock as the last turn read it
   // What the service manager is told (when one listens): stories taken, the last beep, errors.
   long stories = 0;
   std::string lastbeep = "none";
   int32_t lastwatch = -1;      // the second of the last sign of life
+  int64_t lastwatchms = 0;     // elapsedms() when it was sent
   std::string lastservice;     // the STATUS= text last sent
 };
 
@@ -81,11 +94,14 @@ int quittime(const time& t) { return timecmp(t, quit_time) >= 0; }
 // prunetime(t): 1 if the clock is at or after 15:00:00.00.
 int prunetime(const time& t) { return timecmp(t, prune_time) >= 0; }
 
-// beepnow(t, interval): 1 if the clock is in a beep window: the first ten seconds of each
-// interval-second slice of the hour, counted afresh from the top of every hour.
+// inbeepwindow(s, interval): 1 if second s of the hour (0 to 3599) is in a beep window: the
+// first ten seconds of each interval-second slice of the hour, counted afresh from the top of
+// every hour.
+int inbeepwindow(int s, int16_t interval) { return s % interval < 10; }
+
+// beepnow(t, interval): 1 if the clock is in a beep window.
 int beepnow(const time& t, int16_t interval) {
-  int s = t.ti_min * 60 + t.ti_sec;
-  return s % interval < 10;
+  return inbeepwindow(t.ti_min * 60 + t.ti_sec, interval);
 }
 
 // usage(): the help text of /?.
@@ -183,17 +199,16 @@ void readswitches(int argc, char** argv) {
 }
 
 // showstatus(t): the status line of the turn. On a terminal it is written every turn, each one
-// overwriting the last; into a pipe, a file or a journal only when its text differs from the last
-// one written there or other output came after it, so an idle service logs one line a second
-// instead of thousands.
+// overwriting the last, its clock ticking. Into a pipe, a file or a journal it is written once
+// after other output, so the log shows when the loop went back to waiting, and again only when a
+// part other than its clock changes: an idle service logs nothing at all.
 void showstatus(const time& t) {
   char status[96];
-  std::snprintf(status, sizeof status,
-                "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - %2u:%02u:%02u\r",
-                t.ti_hour, t.ti_min, t.ti_sec);
+  std::snprintf(status, sizeof status, "%s%2u:%02u:%02u\r", STATUSKEYS, t.ti_hour, t.ti_min,
+                t.ti_sec);
   if (!loop.statusterminal) {
-    if (loop.laststatus == status && loop.statusend == platform::consoleoutput()) return;
-    loop.laststatus = status;
+    if (loop.laststatus == STATUSKEYS && loop.statusend == platform::consoleoutput()) return;
+    loop.laststatus = STATUSKEYS;
   }
   platform::cputs(status);
   loop.statusend = platform::consoleoutput();
@@ -216,6 +231,7 @@ void tellmanager() {
   int32_t now = platform::now();
   if (now == loop.lastwatch) return;
   loop.lastwatch = now;
+  loop.lastwatchms = platform::elapsedms();
   std::string state = "WATCHDOG=1";
   std::string status = servicestatus();
   if (status != loop.lastservice) {
@@ -382,10 +398,10 @@ void servekey(int key) {
   }
 }
 
-// readkey(waitms): the key of this turn, or -1 for none. A function or cursor key is 1000 plus its
-// scan code; any other key is taken in upper case.
-int readkey(int waitms) {
-  if (!platform::kbhit(waitms)) return -1;
+// readkey(): the key of this turn, or -1 for none; never waits for one. A function or cursor key
+// is 1000 plus its scan code; any other key is taken in upper case.
+int readkey() {
+  if (!platform::kbhit(0)) return -1;
   int key = platform::getch();
   if (key < 0) return -1;
   if (key == 0) {
@@ -395,10 +411,12 @@ int readkey(int waitms) {
   return std::toupper(key);
 }
 
-// turn(idle): one turn of the loop. Returns true if it found a key or a story file, so the next
-// turn knows whether it may wait for a key.
-bool turn(bool idle) {
-  int key = readkey(idle ? IDLEWAITMS : 0);
+// turn(): one turn of the loop. Returns true if it did some work (a key, a story file, a beep
+// cycle, the new day, the pruning): the clock it read is old by then, and the next turn follows
+// at once. False when it found nothing to do, and the loop may wait (idlewait).
+bool turn() {
+  int key = readkey();
+  bool worked = key >= 0;
   if (key >= 0) servekey(key);
   if (platform::stoprequested()) loop.done = 1;
 
@@ -416,6 +434,7 @@ bool turn(bool idle) {
     if (!loop.newday || datecmp(d, today) > 0) {
       runnewday();
       loop.newday = 1;
+      worked = true;
     }
   } else {
     loop.newday = 0;
@@ -426,6 +445,7 @@ bool turn(bool idle) {
     platform::cputs("\n\rPruning!\n\r");
     prune(today);
     loop.pruned = 1;
+    worked = true;
   }
 
   if (loop.dumpmode == 0) showstatus(t);
@@ -436,6 +456,7 @@ bool turn(bool idle) {
     loop.forcebeep = 0;
     loop.beepflag = 1;
     beepcycle();
+    worked = true;
     char when[16];
     std::snprintf(when, sizeof when, "%02u:%02u:%02u", t.ti_hour, t.ti_min, t.ti_sec);
     loop.lastbeep = when;
@@ -444,7 +465,63 @@ bool turn(bool idle) {
   bool story = readmore(loop.tsnpath);
   if (story) ++loop.stories;
   tellmanager();
-  return key >= 0 || story;
+  loop.turntime = t;
+  return worked || story;
+}
+
+// untilsecond(t, second): the milliseconds from the clock reading t to the next time the clock
+// shows `second` (a second of the day, 0 to 86399; one that t has reached counts for tomorrow).
+// The reading's hundredths are cut off, so the wait it gives ends at that second or just after it,
+// never before.
+int64_t untilsecond(const time& t, int second) {
+  int now = t.ti_hour * 3600 + t.ti_min * 60 + t.ti_sec;
+  int ahead = second - now;
+  if (ahead <= 0) ahead += 86400;
+  return static_cast<int64_t>(ahead) * 1000 - t.ti_hund * 10;
+}
+
+// untilbeepchange(t): the milliseconds from t to the next second at which the clock enters or
+// leaves a beep window (entering starts a cycle; leaving lets the next window, or a beep asked for
+// with B, have one); -1 when it never does (an interval of ten seconds or less).
+int64_t untilbeepchange(const time& t) {
+  int s = t.ti_min * 60 + t.ti_sec;
+  int in = inbeepwindow(s, loop.interval);
+  for (int ahead = 1; ahead <= 3600; ++ahead) {
+    if (inbeepwindow((s + ahead) % 3600, loop.interval) != in) {
+      return static_cast<int64_t>(ahead) * 1000 - t.ti_hund * 10;
+    }
+  }
+  return -1;
+}
+
+// clockwork(t): the milliseconds from the clock reading t to the next moment at which the clock
+// itself brings work, at most IDLECAPMS: a beep window's start or end, the new day, the pruning,
+// the status line's next second on a terminal, the next sign of life a watchdog needs.
+int64_t clockwork(const time& t) {
+  int64_t ms = IDLECAPMS;
+  int64_t beep = untilbeepchange(t);
+  if (beep >= 0) ms = std::min(ms, beep);
+  ms = std::min(ms, untilsecond(t, 6 * 3600));
+  ms = std::min(ms, untilsecond(t, 15 * 3600));
+  int64_t nextsecond = 1000 - t.ti_hund * 10;
+  if (loop.statusterminal && loop.dumpmode == 0) ms = std::min(ms, nextsecond);
+  if (long watchdog = platform::watchdogms(); watchdog > 0) {
+    // A sign goes out once the clock shows another second than the last one's.
+    int64_t due = loop.lastwatchms + watchdog / 2 - platform::elapsedms();
+    ms = std::min(ms, std::max(due, nextsecond));
+  }
+  return ms;
+}
+
+// idlewait(): the wait after a turn that found nothing to do, until something can bring work: a
+// key, news of the feed directory, a stop signal, a story the intake must try again, or the next
+// moment the clock brings work, reckoned from the clock as that turn read it.
+void idlewait() {
+  int feed = -1;
+  int64_t ms = clockwork(loop.turntime);
+  int64_t retry = intakewait(feed);
+  if (retry >= 0) ms = std::min(ms, retry);
+  platform::waitforwork({feed}, ms);
 }
 
 }  // namespace
@@ -493,8 +570,9 @@ int main(int argc, char** argv) {
   loop.lastservice = servicestatus();
   platform::notify("READY=1\nSTATUS=" + loop.lastservice);
 
-  bool idle = false;
-  while (!loop.done) idle = !turn(idle);
+  while (!loop.done) {
+    if (!turn() && !loop.done) idlewait();
+  }
   platform::notify("STOPPING=1");
 
   std::free(inbuffer);

@@ -46,6 +46,7 @@ namespace {
 
 const char* const STORYMASK = "*.TSN";
 constexpr int64_t LINKCHECKMS = 1000;  // how often links to no file yet are looked at again
+constexpr int64_t RETRYMS = 1000;      // how often a story left for later is tried again
 
 // The order of the names: DOS showed every name in upper case and the first story was the least
 // of those names, byte by byte. Names that differ in case only (DOS could not have both) follow
@@ -217,6 +218,24 @@ bool createProcessedDir(const std::string& path) {
   std::string dir = platform::joinpath(path, "DONE");
   platform::cprintf("Creating %s....\r\n", dir.c_str());
   return platform::makedir(dir);
+}
+
+int64_t intakewait(int& fd) {
+  fd = -1;
+  if (!intake.started) return 0;
+  int64_t ms = -1;
+  auto sooner = [&ms](int64_t due) { ms = ms < 0 ? due : std::min(ms, due); };
+  if (intake.watch->watching()) {
+    fd = intake.watch->fd();
+  } else {
+    sooner(RETRYMS);  // unwatched, only a search finds what came
+  }
+  // After a turn without a story every name still waiting was left for later.
+  if (!intake.waiting.empty()) sooner(RETRYMS);
+  if (!intake.links.empty()) {
+    sooner(std::max<int64_t>(0, intake.linkcheck + LINKCHECKMS - platform::elapsedms()));
+  }
+  return ms;
 }
 
 void intakereset() { intake = Intake{}; }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace sports {
@@ -35,6 +36,14 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen);
 // "Creating path/DONE....\r\n" and makes that directory. Returns true if it was made; false when it
 // exists already or cannot be made, which is no error.
 bool createProcessedDir(const std::string& path);
+
+// intakewait(fd): what the main loop's wait needs from the intake after a turn in which readmore
+// took no story. Sets fd to the descriptor that news of the feed directory makes readable (-1
+// while the directory is not watched) and returns the milliseconds that may pass before the intake
+// must look again by itself: a second at most while a story is left for later (it could not be
+// opened, or its writer still holds it), a link points to no file yet, or the directory cannot be
+// watched; -1 when only news can bring the next story. Cannot fail.
+int64_t intakewait(int& fd);
 
 // intakereset(): forgets what the intake knows of its feed directory (the names waiting, those set
 // aside, those it could not open) and stops watching it. For tests.

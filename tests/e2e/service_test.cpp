@@ -1,16 +1,19 @@
 // service_test.cpp: `sports` run the way a service manager runs it.
 //
 // Standard input at its end from the start, standard output a pipe, SIGTERM to stop it. Idle, it
-// writes its status line only when the line changes; with NOTIFY_SOCKET set it tells a socket of
-// the test's own that it is ready, that it lives, how it fares and that it stops.
+// writes its status line only after other output; with NOTIFY_SOCKET set it tells a socket of
+// the test's own that it is ready, that it lives, how it fares and that it stops, and it beeps in
+// the first second of a beep window.
 #include <gtest/gtest.h>
 
-#include <set>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/harness.h"
 #include "tests/support/datagrams.h"
+#include "tests/support/text.h"
 
 namespace {
 
@@ -37,7 +40,8 @@ std::vector<std::string> statuslines(const std::string& out) {
 }
 
 e2e::Result runservice(const e2e::Scratch& s, int ms, const std::string& clock,
-                       std::vector<std::pair<std::string, std::string>> env = {}) {
+                       std::vector<std::pair<std::string, std::string>> env = {},
+                       std::function<bool(const std::string&)> tick = {}) {
   e2e::Run r;
   r.program = "sports";
   r.args = {"/Pfeed", "/V3600"};
@@ -45,35 +49,45 @@ e2e::Result runservice(const e2e::Scratch& s, int ms, const std::string& clock,
   r.faketime = clock;
   r.termafterms = ms;
   r.env = std::move(env);
+  r.tick = std::move(tick);
   return e2e::run(r);
 }
 
-// Three idle seconds into a pipe: one status line for each second the clock shows, each differing
-// from the one before, instead of one for every turn of the loop. That is under 1 KB in ten
-// seconds.
-TEST(Service, IdleStatusLineOnlyWhenItChanges) {
+// Three idle seconds into a pipe: the status line once after the start's output, and once more
+// after the story that comes at the second's mark, each with the clock of its turn; none while
+// the clock alone moves.
+TEST(Service, IdleStatusLineOnlyAfterOtherOutput) {
   e2e::Scratch s;
   site(s);
-  e2e::Result r = runservice(s, 3000, "@2026-05-14 10:30:20");
+  auto start = std::chrono::steady_clock::now();
+  bool dropped = false;
+  auto drop = [&](const std::string&) {
+    if (!dropped && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1000)) {
+      s.write("feed/01STORY.TSN", "BC-AZH;NOTES\r\rNothing to see.\r");
+      dropped = true;
+    }
+    return false;
+  };
+  e2e::Result r = runservice(s, 3000, "@2026-05-14 10:30:20", {}, drop);
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<std::string> lines = statuslines(r.out);
-  ASSERT_GE(lines.size(), 2u) << r.out;
-  EXPECT_LE(lines.size(), 5u) << r.out;
-  EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << r.out;
+  ASSERT_EQ(lines.size(), 2u) << r.out;
   EXPECT_EQ(lines[0], STATUSLINE + "10:30:20\r");
-  EXPECT_LT(lines.size() * lines[0].size() * 10 / 3, 1024u);
+  EXPECT_NE(lines[1], lines[0]);  // the story came a second or more later
+  const std::string taken = "feed/01STORY.TSN....reading...closing...deleting...done.\r\n";
+  EXPECT_TRUE(testsupport::contains(r.out, taken + lines[1] + "\n\rGoodbye.\n\r")) << r.out;
 }
 
-// READY first, once the tables are loaded; a sign of life at most once a second, with the status
-// when it changed (the story taken, the beep of the first turn); STOPPING last. The batch files
-// never see the socket.
+// READY first, once the tables are loaded; a sign of life at most once a second, and with a
+// watchdog of two seconds at least every second, with the status when it changed (the story
+// taken, the beep of the first turn); STOPPING last. The batch files never see the socket.
 TEST(Service, NotifyProtocolReachesTheManager) {
   e2e::Scratch s;
   site(s);
   s.write("feed/01STORY.TSN", "BC-AZH;NOTES\r\rNothing to see.\r");
   testsupport::Listener manager(s.path("notify"));
-  e2e::Result r =
-      runservice(s, 2500, "@2026-05-14 10:00:05", {{"NOTIFY_SOCKET", s.path("notify")}});
+  e2e::Result r = runservice(s, 2500, "@2026-05-14 10:00:05",
+                             {{"NOTIFY_SOCKET", s.path("notify")}, {"WATCHDOG_USEC", "2000000"}});
   ASSERT_EQ(r.code, 0) << r.err;
   std::vector<std::string> got = manager.received();
   ASSERT_GE(got.size(), 3u);
@@ -91,6 +105,27 @@ TEST(Service, NotifyProtocolReachesTheManager) {
   EXPECT_EQ(statuses,
             std::vector<std::string>{"\nSTATUS=1 stories taken, last beep 10:00:05, 0 errors"});
   EXPECT_EQ(s.read("BEEPENV.LOG"), "unset\n");
+}
+
+// An idle loop sleeps until the clock brings work, and the beep still starts in the first second
+// of its window: the status the manager gets names the turn of 10:01:00, the window's first second,
+// two seconds after the start.
+TEST(Service, TheBeepStartsInTheFirstSecondOfItsWindow) {
+  e2e::Scratch s;
+  site(s);
+  testsupport::Listener manager(s.path("notify"));
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V60"};
+  r.dir = s.dir();
+  r.faketime = "@2026-05-14 10:00:58";
+  r.env = {{"NOTIFY_SOCKET", s.path("notify")}};
+  r.input = {{500, "Q", "\n\rSPORTS by Pager Co.\n\r"}};
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  std::string all;
+  for (const std::string& d : manager.received()) all += d + "|";
+  EXPECT_TRUE(testsupport::contains(all, "last beep 10:01:00,")) << all;
 }
 
 }  // namespace

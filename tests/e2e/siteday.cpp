@@ -18,9 +18,11 @@
 // status line it runs at the real speed, as on a site, where a cycle takes a second or two of
 // its minute. So BEEP.BAT's TICKGATE and CLOCKHIT see the minute of the beep however long a busy
 // machine takes over the cycle, and the feeder, the batch files and their `date` share the time
-// of `sports`. The checks never depend on how fast the machine is: where a turn of the loop
-// falls is read from the status lines that `sports` prints, and a beep window the loop happened
-// not to turn in (the window lasts 42 ms of real time) asks for nothing.
+// of `sports`. The checks never depend on how fast the machine is: the turn of every beep cycle is
+// read from the status that `sports` sends a service manager (a socket of the test's in the site,
+// NOTIFY_SOCKET: "last beep HH:MM:SS", the clock of that turn), other turns from the status lines
+// it prints after other output (a story, a cycle), and a beep window the loop happened not to
+// turn in (the window lasts 42 ms of real time) asks for nothing.
 //
 // Other CTest entries run this same day in another setting, named by the environment:
 //   SITEDAY_BIN=dir    the eight programs are taken from dir instead of the build's bin directory,
@@ -51,6 +53,7 @@
 #include <vector>
 
 #include "sports/core/game.h"
+#include "tests/support/datagrams.h"
 #include "tests/support/harness.h"
 #include "tests/support/games.h"
 #include "tests/support/packet.h"
@@ -122,7 +125,7 @@ using testsupport::count;
 using testsupport::splitlines;
 
 // What one run of `sports` showed: the second of every turn it printed a status line for, and the
-// second of the turn of every beep cycle (the status line printed just before the cycle began).
+// second of the turn of every beep cycle (from what it told its service manager).
 struct Console {
   std::set<int> turns;
   std::vector<int> beeps;
@@ -204,22 +207,37 @@ class SiteClock {
   std::chrono::steady_clock::time_point last_;
 };
 
-// readconsole(out): the turns and beep cycles of one run's standard output.
-Console readconsole(const std::string& out) {
+// What one run of `sports` printed, and what it told the service manager (every datagram, in
+// order).
+struct Launched {
+  e2e::Result result;
+  std::vector<std::string> notices;
+};
+
+// readconsole(run): the turns of one run's standard output and its beep cycles: a STATUS= notice
+// whose "last beep" differs from the one before names the turn of a new cycle. A cycle on the
+// console that no notice told of counts at second -1, which no window holds.
+Console readconsole(const Launched& run) {
   Console c;
-  int last = -1;
-  size_t beep = out.find("Getting wizard file...\r\n");
+  const std::string& out = run.result.out;
   for (size_t status = out.find(STATUS); status != std::string::npos;
        status = out.find(STATUS, status + 1)) {
-    for (; beep < status; beep = out.find("Getting wizard file...\r\n", beep + 1)) {
-      c.beeps.push_back(last);
-    }
-    last = hms(out.substr(status + STATUS.size(), 8));
-    if (last >= 0) c.turns.insert(last);
+    int second = hms(out.substr(status + STATUS.size(), 8));
+    if (second >= 0) c.turns.insert(second);
   }
-  for (; beep != std::string::npos; beep = out.find("Getting wizard file...\r\n", beep + 1)) {
-    c.beeps.push_back(last);
+  const std::string lastbeep = "last beep ";
+  std::string last = "none";
+  for (const std::string& notice : run.notices) {
+    size_t at = notice.find(lastbeep);
+    if (notice.find("STATUS=") == std::string::npos || at == std::string::npos) continue;
+    size_t from = at + lastbeep.size();
+    std::string beep = notice.substr(from, notice.find(',', from) - from);  // "none" at the start
+    if (beep == last) continue;
+    last = beep;
+    c.beeps.push_back(hms(beep));
   }
+  auto cycles = static_cast<size_t>(count(out, "Getting wizard file...\r\n"));
+  while (c.beeps.size() < cycles) c.beeps.push_back(-1);
   return c;
 }
 
@@ -227,7 +245,7 @@ Console readconsole(const std::string& out) {
 struct Day {
   e2e::Scratch s;
   SiteClock clock{DAYSTART};
-  e2e::Result first, second;
+  Launched first, second;
   int secondstart = 0;   // the second of the day at which the second run started
   std::string middump;   // debug.dat between the runs
   bool feederended = false;
@@ -240,8 +258,8 @@ void copysite(const e2e::Scratch& s) {
 
 // launch(s, script, clock, until): runs the script with /bin/sh in the site (behind the setting's
 // wrapper, with its PATH) on the site's clock, moving it, until SIGTERM once it shows the second
-// `until`.
-e2e::Result launch(const e2e::Scratch& s, const std::string& script, SiteClock& clock, int until) {
+// `until`, with a service manager's socket in the site listening to `sports`.
+Launched launch(const e2e::Scratch& s, const std::string& script, SiteClock& clock, int until) {
   Setting st = setting();
   e2e::Run r;
   if (st.wrap.empty()) {
@@ -261,16 +279,25 @@ e2e::Result launch(const e2e::Scratch& s, const std::string& script, SiteClock& 
            // A file's times as they stand: faked, they drift with the fast clock, and no file
            // would ever match the delivered mark that ARCHPICK leaves on it.
            {"NO_FAKE_STAT", "1"},
-           {"PATH", st.path}};
+           {"PATH", st.path},
+           {"NOTIFY_SOCKET", s.path("notify")}};
   r.keepstdin = true;
+  Launched run;
+  testsupport::Listener manager(s.path("notify"));
+  auto listen = [&] {
+    for (std::string& notice : manager.received()) run.notices.push_back(std::move(notice));
+  };
   ConsoleWatch console;
   r.tick = [&](const std::string& out) {
     console.update(out);
+    listen();  // taken as they come, so the socket's queue never fills
     return clock.advance(console.inbatch) >= until;
   };
   // The run stops by the site's clock; this is the backstop of a run that never gets there.
   r.timeoutms = (until - clock.now()) * 3000 / SPEED + 60000;
-  return e2e::run(r);
+  run.result = e2e::run(r);
+  listen();
+  return run;
 }
 
 // feederdone(s): waits until the wire receiver of the first run has ended (it ends by itself once
@@ -333,16 +360,16 @@ class SiteDay : public ::testing::Test {
   static void TearDownTestSuite() {
     if (const char* keep = std::getenv("SITEDAY_KEEP")) {
       fs::copy(day->s.dir(), keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-      testsupport::spit(fs::path(keep) / "RUN1.OUT", day->first.out);
-      testsupport::spit(fs::path(keep) / "RUN2.OUT", day->second.out);
+      testsupport::spit(fs::path(keep) / "RUN1.OUT", day->first.result.out);
+      testsupport::spit(fs::path(keep) / "RUN2.OUT", day->second.result.out);
     }
     delete day;
     day = nullptr;
   }
   // beepcycles(): the second of the turn of every beep cycle of both runs, in order.
   static std::vector<int> beepcycles() {
-    std::vector<int> beeps = readconsole(day->first.out).beeps;
-    for (int second : readconsole(day->second.out).beeps) beeps.push_back(second);
+    std::vector<int> beeps = readconsole(day->first).beeps;
+    for (int second : readconsole(day->second).beeps) beeps.push_back(second);
     return beeps;
   }
   // packets(): every packet of the outbox, in order, each checked for its frame on the way.
@@ -377,7 +404,7 @@ Day* SiteDay::day = nullptr;
 // Both runs end as Q ends a run: the table dumped, "Goodbye.", exit code 0; every story of the
 // schedule was taken and none of them or of the odds rows was refused.
 TEST_F(SiteDay, BothRunsEndCleanlyAndEveryStoryIsTaken) {
-  for (const e2e::Result* r : {&day->first, &day->second}) {
+  for (const e2e::Result* r : {&day->first.result, &day->second.result}) {
     EXPECT_FALSE(r->timedout);
     EXPECT_EQ(r->code, 0) << r->err;
     EXPECT_TRUE(contains(r->out, "\n\rGoodbye.\n\r"));
@@ -407,8 +434,8 @@ TEST_F(SiteDay, BothRunsEndCleanlyAndEveryStoryIsTaken) {
 // The new-day actions run once, at 06:00, in the first run, and NEWDAY.BAT gets the date; the
 // second run, started after 06:00, does not run them again.
 TEST_F(SiteDay, TheNewDayComesOnceWithItsDate) {
-  EXPECT_EQ(count(day->first.out, "\n\rStarting a new day!\n\r"), 1);
-  EXPECT_EQ(count(day->second.out, "Starting a new day!"), 0);
+  EXPECT_EQ(count(day->first.result.out, "\n\rStarting a new day!\n\r"), 1);
+  EXPECT_EQ(count(day->second.result.out, "Starting a new day!"), 0);
   std::vector<std::string> calls = splitlines(day->s.read("NEWDAY.LOG"));
   ASSERT_EQ(calls.size(), 1u) << day->s.read("NEWDAY.LOG");
   EXPECT_EQ(calls[0].rfind("new day 20260514 at 2026-05-14 06:00:", 0), 0u) << calls[0];
@@ -417,8 +444,8 @@ TEST_F(SiteDay, TheNewDayComesOnceWithItsDate) {
 // Pruning runs once, at 15:00 in the second run: the game of the day before is in the table the
 // first run left and in DEBUG.PRU, and gone from the last debug.dat.
 TEST_F(SiteDay, PruningRunsOnceAndTakesYesterdaysGame) {
-  EXPECT_EQ(count(day->first.out, "Pruning!"), 0);
-  EXPECT_EQ(count(day->second.out, "\n\rPruning!\n\r"), 1);
+  EXPECT_EQ(count(day->first.result.out, "Pruning!"), 0);
+  EXPECT_EQ(count(day->second.result.out, "\n\rPruning!\n\r"), 1);
   auto hasold = [](const std::vector<game>& gs) {
     return std::any_of(gs.begin(), gs.end(), [](const game& g) {
       return std::memcmp(g.sport, "AD", 2) == 0 && g.seq == 77 && g.day.da_day == 13;
@@ -441,7 +468,7 @@ TEST_F(SiteDay, OneBeepCyclePerBeepWindow) {
   int windows = 0;
   for (const auto& [r, from, to] : {std::tuple{&day->first, DAYSTART, RESTART},
                                     std::tuple{&day->second, day->secondstart, DAYEND}}) {
-    Console c = readconsole(r->out);
+    Console c = readconsole(*r);
     for (int second : c.beeps) {
       EXPECT_LT(second % INTERVAL, 10) << "a beep cycle outside a window, at " << clock(second);
       beeps.push_back(second);
@@ -459,7 +486,7 @@ TEST_F(SiteDay, OneBeepCyclePerBeepWindow) {
   for (int w : windowsturned) {
     EXPECT_TRUE(beepwindows.count(w)) << "no beep cycle in the window of " << clock(w * INTERVAL);
   }
-  // The loop turns every few milliseconds; only a machine stalled for most of a window misses it.
+  // The loop wakes at the start of every window; only a machine stalled for most of it misses it.
   EXPECT_GE(beepwindows.size() * 4, static_cast<size_t>(windows) * 3)
       << beepwindows.size() << " of " << windows << " windows had their beep";
 

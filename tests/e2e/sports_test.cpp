@@ -345,19 +345,36 @@ TEST(SportsRun, ShellKeyDumpsTheTableAndResumes) {
 }
 
 TEST(SportsRun, IdleTurnsWaitForAKeyWithoutSpinning) {
-  // An idle turn waits up to 20 ms for a key, on an open input and after its end alike, and the
-  // end of input does not end the run: the loop goes on turning through 1.5 s (the status line,
-  // which a pipe gets once a second, shows the clock moving) on a fraction of one processor's
-  // time, where a busy loop would take all of it.
+  // An idle loop waits for work, on an open input and after its end alike, and the end of input
+  // does not end the run: a story that comes after 700 ms is taken, and the status line comes
+  // once after it (into a pipe, only after other output), all on a fraction of one processor's
+  // time through 1.5 s, where a busy loop would take all of it.
   for (bool open : {true, false}) {
     Site site;
     rusage before{}, after{};
     getrusage(RUSAGE_CHILDREN, &before);
-    e2e::Result res = site.run({"/V3600"}, {}, QUIET, {.termafterms = 1500, .keepstdin = open});
+    auto start = std::chrono::steady_clock::now();
+    bool dropped = false;
+    auto drop = [&](const std::string&) {
+      if (!dropped && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(700)) {
+        site.s.write("S.TSN", "story");
+        dropped = true;
+      }
+      return false;
+    };
+    e2e::Result res =
+        site.run({"/V3600"}, {}, QUIET, {.termafterms = 1500, .keepstdin = open, .tick = drop});
     getrusage(RUSAGE_CHILDREN, &after);
     EXPECT_EQ(res.code, 0) << open;
-    EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r")) << open;
-    EXPECT_TRUE(contains(res.out, "Modify Del Add Kill Ftp ? - 10:30:01\r")) << open;
+    const std::string taken = "opening  ./S.TSN....reading...closing...deleting...done.\r\n";
+    size_t at = res.out.find(taken);
+    ASSERT_NE(at, std::string::npos) << open << res.out;
+    // The one status line after the story, with the second of that turn, and nothing else.
+    std::string rest = res.out.substr(at + taken.size());
+    const std::string status = "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - ";
+    ASSERT_GE(rest.size(), status.size() + 8) << open << rest;
+    EXPECT_EQ(rest.substr(0, status.size() + 7), status + "10:30:0") << open << rest;
+    EXPECT_EQ(rest.substr(status.size() + 8), "\r\n\rGoodbye.\n\r") << open << rest;
     auto ms = [](const rusage& u) {
       return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000L +
              (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000L;
@@ -386,6 +403,10 @@ TEST(SportsClock, NewDayAtSixAndOnlyThen) {
   EXPECT_EQ(count(r.out, "\n\rStarting a new day!\n\r"), 1);
   EXPECT_TRUE(
       contains(r.out, "creating PROCESSED directory just in case...\n\rCreating ./DONE....\r\n"));
+  // The idle loop wakes for it: the status line of its turn shows its first second.
+  EXPECT_TRUE(contains(r.out, "Creating ./DONE....\r\n+ - Quit Shell Beep Prune View Refresh "
+                              "Modify Del Add Kill Ftp ? -  6:00:00\r"))
+      << r.out;
   EXPECT_EQ(site.s.read("NEWDAY.LOG"), "20261231\n");
   size_t before = r.out.find("Newday: 0\n\r");
   EXPECT_NE(before, std::string::npos);
@@ -446,6 +467,9 @@ TEST(SportsClock, PruningAtThreeAndNotAgain) {
   e2e::Result r = site.run({"/V3600"}, {{0, "?", "- 14:59:5"}, {300, "Q", "Pruned 1 games."}},
                            "@2026-12-31 14:59:50 x10");
   EXPECT_EQ(count(r.out, "\n\rPruning!\n\rPruned 1 games.\r\n"), 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "Pruned 1 games.\r\n+ - Quit Shell Beep Prune View Refresh Modify "
+                              "Del Add Kill Ftp ? - 15:00:00\r"))
+      << r.out;
   EXPECT_EQ(count(r.out, "Pruning!"), 1);
   EXPECT_TRUE(contains(r.out, "Pruned: 0\n\r"));
   EXPECT_EQ(site.s.read("DEBUG.PRU"), dumpbytes(gs));
@@ -490,7 +514,8 @@ void expectbeeps(const std::vector<BeepCase>& cases) {
 TEST(SportsBeep, OneCyclePerWindow) {
   expectbeeps({
       // Windows at seconds 0-9, 15-24 and 30-39 of the hour: the run sees the first two.
-      {"two windows", {"/V15"}, "@2026-12-31 10:00:05 x10", {{0, "Q", "- 10:00:2"}}, 2},
+      {"two windows", {"/V15"}, "@2026-12-31 10:00:05 x10", {{0, "", BEEPED}, {0, "Q", BEEPED}},
+       2},
       {"outside a window", {"/V3600"}, "@2026-12-31 10:30:00", {{300, "Q"}}, 0},
       // A window is ten seconds, 0 to 9: a stopped clock at its last second beeps, one past not.
       {"last second of a window", {"/V3600"}, "2026-12-31 10:00:09", {{300, "Q"}}, 1},
@@ -500,10 +525,12 @@ TEST(SportsBeep, OneCyclePerWindow) {
 
 TEST(SportsBeep, AWindowOfManyTurnsBeepsOnce) {
   expectbeeps({
-      {"inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{0, "Q", "- 10:00:1"}}, 1},
+      // Keys make turns in the window after its cycle; Q comes a second later (ten of the clock's),
+      // after the window.
+      {"inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{0, "???", BEEPED}, {1000, "Q"}},
+       1},
       // With an interval of 10 every second is in a window: one cycle, and B does nothing.
-      {"interval 10", {"/V10"}, "@2026-12-31 10:00:05 x10",
-       {{0, "B", BEEPED}, {0, "Q", "- 10:00:1"}}, 1},
+      {"interval 10", {"/V10"}, "@2026-12-31 10:00:05 x10", {{0, "B", BEEPED}, {1000, "Q"}}, 1},
   });
 }
 

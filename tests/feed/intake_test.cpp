@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -450,6 +451,48 @@ TEST_F(IntakeTest, NothingIsTakenWithoutAStoryBuffer) {
   EXPECT_EQ(sports::findOldestFile("feed", small, 1), 1);  // room for the NUL only
   EXPECT_EQ(small[0], '\0');
   EXPECT_FALSE(here("A.TSN"));
+}
+
+// What the main loop's wait learns after a turn without a story: the watch to wait on, which a
+// story's arrival and a writer's close make readable, and how soon the intake must look again by
+// itself (never while only news can bring a story; within a second while a story is left for
+// later, a link points to no file yet, or the directory cannot be watched).
+TEST_F(IntakeTest, TheLoopsWaitKnowsWhenToLookAgain) {
+  auto readable = [](int fd) {
+    pollfd p = {fd, POLLIN, 0};
+    return poll(&p, 1, 0) == 1;
+  };
+  int fd = -2;
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_EQ(sports::intakewait(fd), -1);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(readable(fd));
+  put("A.TSN", "A");
+  EXPECT_TRUE(readable(fd));
+  EXPECT_EQ(take(), "A");
+
+  int writer = open("feed/B.TSN", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_EQ(sports::intakewait(fd), 1000);
+  EXPECT_FALSE(readable(fd));
+  ASSERT_EQ(write(writer, "B", 1), 1);
+  ASSERT_EQ(close(writer), 0);
+  EXPECT_TRUE(readable(fd));
+  EXPECT_EQ(take(), "B");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_EQ(sports::intakewait(fd), -1);
+
+  fs::create_symlink("../later", "feed/C.TSN");
+  EXPECT_EQ(take(), "(none)");
+  int64_t ms = sports::intakewait(fd);
+  EXPECT_GE(ms, 0);
+  EXPECT_LE(ms, 1000);
+
+  sports::intakereset();
+  EXPECT_FALSE(sports::readmore("nosuchdir"));
+  EXPECT_EQ(sports::intakewait(fd), 1000);
+  EXPECT_EQ(fd, -1);
 }
 
 }  // namespace
