@@ -461,11 +461,26 @@ long peakkb(const e2e::Scratch& s, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
+  }
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string options = "ASAN_OPTIONS=" + std::string(asan ? asan : "");
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer keeps freed memory aside (256 MB of it) to catch late uses: that would be
+  // counted as the program's own.
+  options += ":quarantine_size_mb=0";
+#endif
+  env.push_back(options);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
     int null = open("/dev/null", O_WRONLY);
     if (null < 0 || dup2(null, 1) < 0 || chdir(s.dir().c_str()) != 0) _exit(126);
-    execv(program.c_str(), argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   int status = 0;
