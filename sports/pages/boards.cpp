@@ -72,9 +72,13 @@ class BoardFile {
     if (file_.isopen()) file_.write(buf, static_cast<size_t>(n));
     return n;
   }
-  // close(): closes the file if it is open; a write that failed on the way is reported.
+  // close(): closes the file if it is open; a write that failed on the way is reported, and the
+  // board cut short is removed, so that nothing sends it on short.
   void close() {
-    if (file_.isopen() && !file_.close()) error("Couldn't write board file:%s", name_);
+    if (file_.isopen() && !file_.close()) {
+      error("Couldn't write board file:%s", name_);
+      platform::discardfile(name_);
+    }
   }
   ~BoardFile() { close(); }
 

@@ -76,7 +76,14 @@ TEST(Units, VerifyReportsNothing) {
     e2e::Scratch s;
     s.write(unit, replaced(text, "\nExecStart=/usr/bin/sports ",
                            "\nExecStart=" + e2e::bin("sports") + " "));
-    e2e::Result r = e2e::runin(s, analyze, {"verify", s.path(unit)});
+    // verify asks man for the page that Documentation= names: the build's own, as installed.
+    s.write("man/man8/sports.8", testsupport::slurp(std::string(TEST_BIN_DIR) + "/../man/sports.8"));
+    e2e::Run run;
+    run.program = analyze;
+    run.args = {"verify", s.path(unit)};
+    run.dir = s.dir();
+    run.env = {{"MANPATH", s.path("man")}};
+    e2e::Result r = e2e::run(run);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out + r.err, "");
   }

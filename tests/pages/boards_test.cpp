@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "tests/support/fulldisk.h"
 #include "tests/support/pages.h"
 
 namespace pagetest {
@@ -173,6 +174,23 @@ TEST_F(Boards, BoardsThatCannotBeCreatedAreReported) {
   EXPECT_EQ(read("ERRORS.LOG"),
             "12/31 12:00 - Couldn't open board file:B_SCORE.OUT\r\n"
             "12/31 12:00 - Couldn't open board file:B_FINALS.000\r\n");
+}
+
+// A board that the disk cuts short is removed rather than sent short; its error line stays.
+TEST_F(Boards, BoardsCutShortByAFullDiskAreRemoved) {
+  write("B_SCORE.OUT", "earlier\n");
+  for (int seq = 101; seq < 131; ++seq) {
+    game g = newgame("AB", 12, 31, 2026, static_cast<int16_t>(seq));
+    g.status = 2;
+    add(g);
+  }
+  {
+    testsupport::FullDisk disk(100);
+    ASSERT_TRUE(disk.ok());
+    sports::scoreboard("B_SCORE.OUT");
+  }
+  EXPECT_FALSE(dir().exists("B_SCORE.OUT"));
+  EXPECT_EQ(read("ERRORS.LOG"), "12/31 12:00 - Couldn't write board file:B_SCORE.OUT\r\n");
 }
 
 TEST_F(Boards, FinalsBoardBreaksAtNineHundredCharacters) {
