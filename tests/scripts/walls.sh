@@ -12,7 +12,8 @@
 # /dev/shm writable, and a clock file (FAKETIME_TIMESTAMP_FILE) under /tmp is bound back with its
 # directory, read-only. Then the command is run in place of this process: the same pid, the same
 # standard streams, so a signal sent to the pid reaches it. The site may lie under /tmp: it is
-# held open across the new /tmp and bound back at its own path. Exits 77 when the walls cannot be
+# held open across the new /tmp and bound back at its own path, and so are the directories of the
+# PATH that lie there, read-only. Exits 77 when the walls cannot be
 # made (not root, no unshare, a machine that allows no mount namespace), so a caller can tell
 # that from a failing command.
 set -eu
@@ -81,6 +82,23 @@ case ${FAKETIME_TIMESTAMP_FILE:-} in
 esac
 exec 3<"$site"
 [ -z "$clockdir" ] || exec 6<"$clockdir"
+# The programs on the PATH that lie under /tmp (a checkout built there) are held open as well and
+# bound back read-only, so that the day finds them behind the new /tmp.
+tmpbins=
+fd=7
+oldifs=$IFS
+IFS=:
+for dir in $PATH; do
+  case $dir in
+    /tmp/*)
+      [ -d "$dir" ] || continue
+      eval "exec $fd<\"\$dir\""
+      tmpbins="$tmpbins $fd:$dir"
+      fd=$((fd + 1))
+      ;;
+  esac
+done
+IFS=$oldifs
 mount -t tmpfs -o mode=1777 tmpfs /tmp || fail "cannot make a private /tmp"
 mkdir -p "$site"
 mount --bind --no-canonicalize /proc/self/fd/3 "$site" || fail "cannot bind $site back"
@@ -91,6 +109,14 @@ if [ -n "$clockdir" ]; then
     mount -o remount,bind,ro "$clockdir" || fail "cannot bind the clock $clockdir back"
   exec 6<&-
 fi
+for bin in $tmpbins; do
+  fd=${bin%%:*}
+  dir=${bin#*:}
+  mkdir -p "$dir"
+  mount --bind --no-canonicalize "/proc/self/fd/$fd" "$dir" &&
+    mount -o remount,bind,ro "$dir" || fail "cannot bind the programs $dir back"
+  eval "exec $fd<&-"
+done
 mount -o remount,ro /tmp || fail "cannot make the private /tmp read-only"
 mount -o remount,bind,rw "$site" || fail "cannot make $site writable"
 # The current directory must be the writable one, not the read-only one beneath it.
