@@ -172,6 +172,7 @@ int runbatch(const std::string& line) {
   if (pid == 0) {
     setpgid(0, 0);
     signal(SIGPIPE, SIG_DFL);  // the program may ignore it; its batch files must not inherit that
+    signal(SIGXFSZ, SIG_DFL);  // ignored by the program (nofilesizesignal), likewise
     // A group of its own is a background group of the program's terminal, where the kernel
     // stops a process that reads the terminal, changes its settings or (under "stty tostop")
     // writes to it; a stopped batch file would hold the program up for good. Ignored, these
@@ -216,6 +217,7 @@ int runshell() {
     signal(SIGINT, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     execv(shell.c_str(), cargv.data());
     execv(fallback.c_str(), fallbackargv.data());
     _exit(127);

@@ -20,6 +20,13 @@ namespace platform {
 // and short writes. Returns false when a write fails (errno tells why).
 bool writeall(int fd, const void* buf, size_t n);
 
+// nofilesizesignal(): from now on a write past the process's file size limit (RLIMIT_FSIZE: a
+// shell's `ulimit -f`, a unit's LimitFSIZE=) fails with EFBIG after a short write up to it, as a
+// write to a full disk fails, instead of the kernel's SIGXFSZ ending the program with a file cut
+// short, a mark half kept or a table lost. Every program calls it before it writes anything; the
+// batch files and the shell that `sports` starts get the signal's default back. Cannot fail.
+void nofilesizesignal();
+
 // replacefile(path, data, n): writes n bytes to a temporary file in the same directory, flushes it
 // to disk and renames it over `path`, so the old contents stay whole until the new are complete.
 // Returns true on success; on failure the old file is untouched and the temporary one removed.

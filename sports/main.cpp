@@ -530,8 +530,9 @@ void idlewait() {
 int main(int argc, char** argv) {
   using namespace sports;
 
-  // The keyboard and the signals first: a stop or a console that goes away at any moment after
-  // this ends the run cleanly instead of killing it.
+  // The keyboard and the signals first: a stop, a console that goes away or a file size limit
+  // reached at any moment after this ends the run cleanly instead of killing it.
+  platform::nofilesizesignal();
   platform::consoleinit();
   platform::catchstopsignals();
   platform::notifyinit();

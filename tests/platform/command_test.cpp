@@ -6,6 +6,7 @@
 #include "platform/command.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -155,6 +156,23 @@ TEST_F(RunCommand, BatchFileGetsDevNullAsInput) {
   EXPECT_EQ(t_.read("fd0.txt"), "/dev/null\n");
   EXPECT_EQ(t_.read("stdin.txt"), "");
   EXPECT_EQ(std::string(buf, n > 0 ? static_cast<size_t>(n) : 0), "QQQ");
+}
+
+// The program ignores SIGPIPE (its console may lose its reader) and SIGXFSZ (a file size limit is
+// a full disk to it); its batch files and their tools start with both at their defaults.
+TEST_F(RunCommand, BatchFileGetsTheSignalsTheProgramIgnoresAtTheirDefaults) {
+  InDir in(t_.dir());
+  t_.write("BEEP.BAT", "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > ignored.txt\n");
+  struct sigaction ign {}, oldpipe {}, oldxfsz {};
+  ign.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ign, &oldpipe);
+  sigaction(SIGXFSZ, &ign, &oldxfsz);
+  runcommand("BEEP.BAT");
+  sigaction(SIGPIPE, &oldpipe, nullptr);
+  sigaction(SIGXFSZ, &oldxfsz, nullptr);
+  unsigned long long mask = std::strtoull(t_.read("ignored.txt").c_str(), nullptr, 16);
+  EXPECT_EQ(mask & (1ULL << (SIGPIPE - 1)), 0u) << t_.read("ignored.txt");
+  EXPECT_EQ(mask & (1ULL << (SIGXFSZ - 1)), 0u) << t_.read("ignored.txt");
 }
 
 TEST_F(RunCommand, MissingBatchFileIsNoError) {

@@ -139,6 +139,7 @@ const char* const USAGE =
 // the pick cannot be marked as delivered (nothing is copied then), 3 when the copy failed (the
 // file is left due). A batch file's IF ERRORLEVEL 1 takes each of 1, 2 and 3 as "nothing sent".
 int run(int argc, char** argv) {
+  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
   platform::cputs(BANNER);
   if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(USAGE);

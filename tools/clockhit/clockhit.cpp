@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace clockhit {
 
@@ -82,6 +83,7 @@ void show(const char* fmt, int hour, int minute) {
 // without arguments and when any argument is not a plain string of digits; it is checked before
 // the clock is shown, so a mistyped time is seen on every run, not only at some times of day.
 int run(int argc, char** argv) {
+  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
   platform::cputs(BANNER);
   std::vector<clocktime> times;
   for (int i = 1; i < argc; ++i) {

@@ -316,6 +316,7 @@ int makepacket(int argc, char** argv) {
 // run(argc, argv): the whole program: makepacket() and then whatever console lines are left.
 // Returns makepacket()'s exit code.
 int run(int argc, char** argv) {
+  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
   int code = makepacket(argc, argv);
   flushconsole();
   return code;

@@ -400,6 +400,7 @@ bool ispagefile(const std::string& outfile, const std::string& dir, const std::v
 // run(argc, argv): the whole program. Returns the exit code: 0 when the preview is written, 1 for
 // the help screen, 2 when the directory cannot be read, 3 when the preview cannot be written.
 int run(int argc, char** argv) {
+  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
   platform::cputs(banner);
   bool help = argc > 3;
   for (int i = 1; i < argc; ++i) {

@@ -164,6 +164,7 @@ const char* const USAGE =
 // when the line was delivered and the track file rewritten, 2 for the help screen and for every
 // failure, each with its message.
 int run(int argc, char** argv) {
+  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
   platform::cputs(BANNER);
   if (argc != 4 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(USAGE);

@@ -15,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace tickgate {
@@ -46,6 +47,7 @@ bool triggered(int frequency, int minute) {
 // run(argc, argv): the whole program. Returns the exit code: 1 when triggered; 0 when not, and
 // after the help screen, which any number of arguments other than one brings, and "--help".
 int run(int argc, char** argv) {
+  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
   platform::cputs(BANNER);
   if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(USAGE);

@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace weekpick {
@@ -46,6 +47,7 @@ bool readday(const char* arg, int& day) {
 // number. The arguments are checked before the calendar is read, so a mistyped batch file shows
 // the help on every run instead of firing on the wrong days.
 int run(int argc, char** argv) {
+  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
   platform::cputs(BANNER);
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
     platform::cputs(USAGE);
