@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -40,6 +41,13 @@ void copysite(const e2e::Scratch& s) { e2e::copydemosite(s, e2e::Stories::INFEED
 
 using testsupport::splitlines;
 
+// sitepath(): the PATH of the site's batch files: the build's own tools first, so that the tools
+// of an installed package never stand in for them.
+std::vector<std::pair<std::string, std::string>> sitepath() {
+  const char* path = std::getenv("PATH");
+  return {{"PATH", std::string(TEST_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin")}};
+}
+
 // wizardbat(s): one run of the site's WIZARD.BAT in s under the test clock.
 e2e::Result wizardbat(const e2e::Scratch& s) {
   e2e::Run r;
@@ -47,6 +55,7 @@ e2e::Result wizardbat(const e2e::Scratch& s) {
   r.args = {"WIZARD.BAT"};
   r.dir = s.dir();
   r.faketime = CLOCK;
+  r.env = sitepath();
   return e2e::run(r);
 }
 
@@ -62,6 +71,7 @@ e2e::Result runsports(const e2e::Scratch& s, std::vector<std::string> args,
   r.dir = s.dir();
   r.input = std::move(keys);
   r.faketime = CLOCK;
+  r.env = sitepath();
   return e2e::run(r);
 }
 
@@ -179,7 +189,8 @@ TEST(DemoSite, ScoreStoriesMakeTheirGames) {
 }
 
 // The first beep writes the lists of the odds card's games, in the order of the schedule; with
-// no news yet and no game in play there is no ticker page and no board.
+// no news yet and no game in play there is no ticker page and no board. The batch files run the
+// build's tools, whatever tools are installed.
 TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
   e2e::Scratch s;
   copysite(s);
@@ -202,7 +213,11 @@ TEST(DemoSite, TheFirstBeepWritesTheListsOfItsGames) {
                           "BOX07.OUT    N.H.L. HOCKEY|CRIS-Open Current",
                           "BOX08.OUT NATIONAL LEAGUE|Future Games-Stardst",
                           "BOX09.OUT AMERICAN LEAGUE|Future Games-Stardst",
+                          "B_ANNC.OUT ",
                       }));
+  // The beep falls on the half hour, so BEEP.BAT's TICKGATE 15 lets ROWCYCLE put the first
+  // announcement on its page.
+  EXPECT_EQ(s.read("B_ANNC.OUT"), splitlines(s.read("ANNOUNCE.TXT"))[0]);
 }
 
 // Stories and odds in, pages out: after the odds card and every story, a beep shows the news of
