@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -423,6 +424,35 @@ TEST(Rotation, NothingLostRepeatedOrSplitUnderLoad) {
   }
   expectwhole(flat, traces, "Flat.log");
   EXPECT_GE(flat.files, 3) << rotator;
+}
+
+// Every log that a run of the demo site writes, the logs of the switches /L and /S among them, is
+// one the rotation file names: a log left out grows until the disk is full.
+TEST(Rotation, EveryLogOfARunIsRotated) {
+  e2e::Scratch s;
+  e2e::copydemosite(s, e2e::Stories::INFEED);
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/Pfeed", "/V3600", "/L", "/S"};
+  r.dir = s.dir();
+  r.faketime = "@2026-05-14 10:30:00";
+  const char* path = std::getenv("PATH");
+  r.env = {{"PATH", std::string(TEST_BIN_DIR) + ":" + (path ? path : "/usr/bin:/bin")}};
+  r.input = {e2e::Keys{0, "B"}, e2e::Keys{300, "Q", "feed/22NFLWX.TSN....reading"}};
+  e2e::Result res = e2e::run(r);
+  ASSERT_EQ(res.code, 0) << res.err;
+  EXPECT_TRUE(s.exists("NEWLINES.LOG"));
+  const std::string conf = testsupport::slurp(ROTATION);
+  int logs = 0;
+  for (const std::string& name : s.list()) {
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper.size() < 4 || upper.substr(upper.size() - 4) != ".LOG") continue;
+    ++logs;
+    EXPECT_TRUE(contains(conf, "/srv/sports/" + name + " /srv/sports/*/" + name + "\n"))
+        << name << " is not rotated";
+  }
+  EXPECT_GE(logs, 10);
 }
 
 // B_PBP.OUT is a page of the day, not a log: the demo site's NEWDAY.BAT moves yesterday's aside
