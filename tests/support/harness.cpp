@@ -15,8 +15,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace e2e {
@@ -69,6 +70,32 @@ std::string faketimelibrary() {
   return "";
 }
 
+// faketime's library gives the first process of each run a semaphore and a shared memory of its
+// own in /dev/shm, named for its pid, and removes them only when that process image exits: a run
+// that exec()s another program or is killed leaves them behind, some two thousand a whole suite.
+// The test process removes those of every run it started when it ends, once no run can use them.
+class ClockLeftovers {
+ public:
+  void add(pid_t pid) { pids_.push_back(pid); }
+  ~ClockLeftovers() {
+    for (pid_t pid : pids_) {
+      for (const char* form : {"/dev/shm/faketime_shm_%ld", "/dev/shm/sem.faketime_sem_%ld"}) {
+        char name[64];
+        std::snprintf(name, sizeof name, form, static_cast<long>(pid));
+        unlink(name);
+      }
+    }
+  }
+
+ private:
+  std::vector<pid_t> pids_;
+};
+
+ClockLeftovers& clockleftovers() {
+  static ClockLeftovers leftovers;
+  return leftovers;
+}
+
 // startchild(r): the program of r started in its directory with its environment and clock.
 // Throws std::runtime_error when no pipe or process can be made; a program that cannot be
 // executed ends with exit code 127 (126 when its directory is missing).
@@ -119,6 +146,7 @@ Child startchild(const Run& r) {
     execvp(cargv[0], cargv.data());
     _exit(127);
   }
+  if (!fakelib.empty()) clockleftovers().add(pid);
   close(in[0]);
   close(out[1]);
   close(err[1]);
