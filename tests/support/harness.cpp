@@ -73,18 +73,23 @@ std::string faketimelibrary() {
 // faketime's library gives the first process of each run a semaphore and a shared memory of its
 // own in /dev/shm, named for its pid, and removes them only when that process image exits: a run
 // that exec()s another program or is killed leaves them behind, some two thousand a whole suite.
-// The test process removes those of every run it started when it ends, once no run can use them.
+// A later process that gets the same pid finds them in its way (the faketime command then ends
+// at once with no output). So the child removes any left under its own pid before
+// it starts the program (they cannot be a live process's: the pid is the child's), and the test
+// process removes those of every run it started when it ends, once no run can use them.
+void removeclockleftovers(pid_t pid) {
+  for (const char* form : {"/dev/shm/faketime_shm_%ld", "/dev/shm/sem.faketime_sem_%ld"}) {
+    char name[64];
+    std::snprintf(name, sizeof name, form, static_cast<long>(pid));
+    unlink(name);
+  }
+}
+
 class ClockLeftovers {
  public:
   void add(pid_t pid) { pids_.push_back(pid); }
   ~ClockLeftovers() {
-    for (pid_t pid : pids_) {
-      for (const char* form : {"/dev/shm/faketime_shm_%ld", "/dev/shm/sem.faketime_sem_%ld"}) {
-        char name[64];
-        std::snprintf(name, sizeof name, form, static_cast<long>(pid));
-        unlink(name);
-      }
-    }
+    for (pid_t pid : pids_) removeclockleftovers(pid);
   }
 
  private:
@@ -129,6 +134,7 @@ Child startchild(const Run& r) {
     // faketime's library is preloaded ahead of the sanitizer runtime; that is harmless here.
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
     setenv("TZ", "UTC", 0);
+    if (!fakelib.empty()) removeclockleftovers(getpid());
     if (!r.clockfile.empty()) {
       // FAKETIME would win over the file; without the cache the file is read on every call.
       setenv("LD_PRELOAD", fakelib.c_str(), 1);
