@@ -10,6 +10,7 @@
 #include "platform/console.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <termios.h>
@@ -24,7 +25,6 @@
 #include <deque>
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/text.h"
 
@@ -152,11 +152,37 @@ void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
 // Bytes handed to standard output so far, for consoleoutput().
 unsigned long long consolewritten = 0;
 
+// After a stop signal, how long a console that takes nothing may hold up one write.
+constexpr int STOPWRITEMS = 1000;
+// The consoles (standard output and error) given up after a stop: they took nothing for
+// STOPWRITEMS, and the rest of the run's output to them is lost.
+bool givenup[3] = {false, false, false};
+
 // put(fd, p, n): console output, counted for consoleoutput() when it goes to standard output. A
-// console that cannot be written has nowhere to report it: the output is lost.
+// console that cannot be written has nowhere to report it: the output is lost. A console that
+// takes nothing (a pipe whose reader has stopped reading) holds the program up for as long as it
+// does, until a stop signal comes; from then on it is written a pipe's atomic piece at a time, as
+// it has room, and once it has taken nothing for STOPWRITEMS it is given up, so the run still ends
+// as Q ends it, the table dumped.
 void put(int fd, const char* p, size_t n) {
   if (fd == 1) consolewritten += n;
-  writeall(fd, p, n);
+  while (n > 0 && !givenup[fd]) {
+    size_t piece = n;
+    if (stopflag) {
+      struct pollfd pf = {fd, POLLOUT, 0};
+      int ready = poll(&pf, 1, STOPWRITEMS);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) givenup[fd] = true;
+      if (ready <= 0) return;
+      if (piece > PIPE_BUF) piece = PIPE_BUF;
+    }
+    // A stop signal ends a write that waits (no SA_RESTART): EINTR, or a part written.
+    ssize_t w = ::write(fd, p, piece);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
 }
 
 // decodepending(flush): moves the keys in `pending` to the queue. A partial sequence is left
