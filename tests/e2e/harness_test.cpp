@@ -4,6 +4,7 @@
 // piece back until the program has shown what the piece waits for.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "tests/support/harness.h"
@@ -51,6 +52,21 @@ TEST(Harness, AProgramThatClosesItsInputEndsTheInput) {
   e2e::Result res = e2e::run(r);
   EXPECT_FALSE(res.timedout);
   EXPECT_EQ(res.out, "done\n");
+}
+
+// The time-out holds for a program that has sent both outputs elsewhere and ignores SIGTERM.
+TEST(Harness, TheTimeOutEndsAProgramWithItsOutputsClosed) {
+  e2e::Scratch s;
+  e2e::Run r;
+  r.program = "/bin/sh";
+  r.args = {"-c", "trap '' TERM; exec >/dev/null 2>&1; while :; do sleep 0.1; done"};
+  r.dir = s.dir();
+  r.timeoutms = 500;
+  auto start = std::chrono::steady_clock::now();
+  e2e::Result res = e2e::run(r);
+  EXPECT_TRUE(res.timedout);
+  EXPECT_EQ(res.code, 128 + 9);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 }  // namespace

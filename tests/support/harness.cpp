@@ -298,10 +298,21 @@ class Pump {
   bool termarmed_ = false, termsent_ = false;
 };
 
-// reap(pid): the exit code of the ended child; 128 + signal when a signal ended it.
-int reap(pid_t pid) {
+// reap(pid, deadline, res): the exit code of the child once it has ended; 128 + signal when a
+// signal ended it. A child that has closed both outputs but goes on past the deadline (one that
+// ignores SIGTERM, its outputs sent elsewhere) is killed then, and res says it timed out.
+int reap(pid_t pid, std::chrono::steady_clock::time_point deadline, Result& res) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    pid_t ended = waitpid(pid, &status, res.timedout ? 0 : WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) return -1;
+    if (ended == 0 && std::chrono::steady_clock::now() >= deadline) {
+      kill(pid, SIGKILL);
+      res.timedout = true;
+    } else if (ended == 0) {
+      usleep(2000);
+    }
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -311,10 +322,11 @@ int reap(pid_t pid) {
 }  // namespace
 
 Result run(const Run& r) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.timeoutms);
   Child c = startchild(r);
   Result res;
   Pump(r, c).pumpall(res);
-  res.code = reap(c.pid);
+  res.code = reap(c.pid, deadline, res);
   return res;
 }
 
