@@ -26,6 +26,7 @@
 
 #include "platform/console.h"
 #include "platform/dirsearch.h"
+#include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -265,7 +266,7 @@ int delfiles(const std::string& mask) {
   }
   int count = 0;
   for (const auto& n : doomed) {
-    if (unlink(n.c_str()) == 0) ++count;
+    if (faultunlink(n.c_str()) == 0) ++count;
   }
   return count;
 }

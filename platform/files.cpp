@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/faults.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -36,7 +37,7 @@ void nofilesizesignal() {
 bool writeall(int fd, const void* buf, size_t n) {
   const char* p = static_cast<const char*>(buf);
   while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
+    ssize_t w = faultwrite(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -67,7 +68,7 @@ int openchecked(const std::string& path, int flags, mode_t mode) {
   for (int tries = 0; tries < 4; ++tries) {
     std::string p = path;
     LinkTarget target;
-    int fd = ::open(p.c_str(), plain);
+    int fd = faultopen(p.c_str(), plain);
     if (fd < 0 && errno == ELOOP) {
       target = followlinks(path);
       if (!target.link) continue;  // the link went between the open and the look
@@ -76,11 +77,11 @@ int openchecked(const std::string& path, int flags, mode_t mode) {
         return -1;
       }
       p = target.path;
-      fd = ::open(p.c_str(), plain);
+      fd = faultopen(p.c_str(), plain);
     }
     bool created = false;
     if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
-      fd = ::open(p.c_str(), plain | O_CREAT | O_EXCL, mode);
+      fd = faultopen(p.c_str(), plain | O_CREAT | O_EXCL, mode);
       if (fd < 0 && errno == EEXIST) continue;  // made meanwhile by someone else: look again
       created = fd >= 0;
     }
@@ -133,7 +134,7 @@ bool Replacement::begin(const std::string& path) {
   std::string tmpl = joinpath(dir_, "." + name + ".XXXXXX");
   std::vector<char> tmp(tmpl.begin(), tmpl.end());
   tmp.push_back('\0');
-  int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  int fd = faultmkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   tmp_ = tmp.data();
   // The new file takes the old one's permissions, or those a newly created file would get.
@@ -165,10 +166,10 @@ bool Replacement::commit() {
   bool ok = !failed_ && fsync(fd_) == 0;
   ok = (::close(fd_) == 0) && ok;
   fd_ = -1;
-  if (ok) ok = rename(tmp_.c_str(), target_.c_str()) == 0;
+  if (ok) ok = faultrename(tmp_.c_str(), target_.c_str()) == 0;
   if (!ok) {
     int saved = errno;
-    unlink(tmp_.c_str());
+    faultunlink(tmp_.c_str());
     tmp_.clear();
     errno = saved;
     return false;
@@ -188,7 +189,7 @@ void Replacement::abandon() {
   fd_ = -1;
   if (!tmp_.empty()) {
     int saved = errno;
-    unlink(tmp_.c_str());
+    faultunlink(tmp_.c_str());
     errno = saved;
   }
   tmp_.clear();
@@ -202,7 +203,7 @@ bool replacefile(const std::string& path, const void* data, size_t n) {
 bool discardfile(const std::string& path) {
   std::string p = resolvename(path);
   struct stat st;
-  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(p.c_str()) == 0;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && faultunlink(p.c_str()) == 0;
 }
 
 int removeleftovers(const std::string& path) {
@@ -224,7 +225,7 @@ int removeleftovers(const std::string& path) {
   }
   closedir(d);
   int count = 0;
-  for (const std::string& p : doomed) count += unlink(p.c_str()) == 0;
+  for (const std::string& p : doomed) count += faultunlink(p.c_str()) == 0;
   return count;
 }
 
@@ -426,7 +427,7 @@ bool File::put(const char* p, size_t n) {
   // that is slow gets the bytes as it takes them; one that takes none for FIFOWAITMS loses them.
   if (failed_) return false;
   while (n > 0) {
-    ssize_t w = ::write(fd_, p, n);
+    ssize_t w = faultwrite(fd_, p, n);
     if (w > 0) {
       p += w;
       n -= static_cast<size_t>(w);
@@ -504,7 +505,7 @@ size_t File::readraw(void* buf, size_t n) {
   size_t got = 0;
   // Under a lease no one can write the file, so its size is its end: no read is needed to find it.
   while (got < n && !(leased_ && offset_ >= size_)) {
-    ssize_t r = ::read(fd_, p + got, n - got);
+    ssize_t r = faultread(fd_, p + got, n - got);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) failed_ = true;
     if (r <= 0) break;
