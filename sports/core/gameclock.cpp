@@ -8,7 +8,8 @@
 #include "sports/core/gameclock.h"
 
 #include <cstdio>
-#include <cstring>
+
+#include "sports/core/sporttable.h"
 
 namespace sports {
 
@@ -59,20 +60,6 @@ const char* status(const game* g) {
   }
 }
 
-namespace {
-
-// The in-play text of each sport on the score board.
-struct BoardSport {
-  const char* code;
-  const char* (*text)(const game*);
-};
-const BoardSport boardsports[] = {
-    {"AA", inning},  {"AB", quarter}, {"AC", quarter}, {"AD", period},  {"AE", half},
-    {"AF", quarter}, {"AI", quarter}, {"BU", quarter}, {"AJ", quarter},
-};
-
-}  // namespace
-
 const char* boardstatus(const game* g) {
   switch (g->status) {
     case 99: return "FN";
@@ -81,8 +68,12 @@ const char* boardstatus(const game* g) {
     case 96: return "CX";
     default: break;
   }
-  for (const BoardSport& b : boardsports) {
-    if (std::memcmp(b.code, g->sport, 2) == 0) return b.text(g);
+  switch (sportof(g->sport).clock) {
+    case BoardClock::INNING: return inning(g);
+    case BoardClock::QUARTER: return quarter(g);
+    case BoardClock::HALF: return half(g);
+    case BoardClock::PERIOD: return period(g);
+    case BoardClock::NONE: break;
   }
   return "???";
 }

@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/text.h"
 #include "sports/core/logs.h"
+#include "sports/core/sporttable.h"
 #include "sports/core/teams.h"
 #include "sports/feed/storytext.h"
 
@@ -110,22 +111,22 @@ game* findorcreate() {
 
 // apply(f): the scores, status and clock of g into the stored game f.
 void apply(game* f) {
-  bool quietscores = issport(f, "AE") || issport(f, "AC");
+  const Sport& sport = sportof(f->sport);
   if (g.visitscore >= 0 && g.visitscore != f->visitscore) {
     f->visitscore = g.visitscore;
     scoreChangeFlag = 1;
-    if (!quietscores) f->ticker = 1;
+    if (sport.scoreticker) f->ticker = 1;
   }
   if (g.homescore >= 0 && g.homescore != f->homescore) {
     f->homescore = g.homescore;
     scoreChangeFlag = 1;
-    if (!quietscores) f->ticker = 1;
+    if (sport.scoreticker) f->ticker = 1;
   }
   if (f->hometeam == 0 && g.hometeam != 0) f->hometeam = g.hometeam;
   f->remain = g.remain;
   if (g.status >= 0 && g.status != f->status) {
     f->status = g.status;
-    if (!issport(f, "AC")) f->ticker = 1;
+    if (sport.statusticker) f->ticker = 1;
     f->when = platform::now();
   }
 }

@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
+#include "sports/core/sporttable.h"
 #include "sports/core/table.h"
 #include "sports/core/teams.h"
 #include "sports/odds/translate.h"
@@ -33,10 +34,6 @@ using platform::asciidigit;
 using platform::asciiletter;
 using platform::asciiprint;
 using platform::asciiwhite;
-
-// The sport digit at position 6: 1 to 7. AG is no sport of the sport code table; its games get
-// the fixed texts of the line codes only.
-const char* const SPORTDIGITS[] = {"AA", "AB", "AF", "AC", "AE", "AD", "AG"};
 
 // Row positions.
 constexpr int TEAMAT = 10;
@@ -205,12 +202,13 @@ void readwizardrow(const char* s) {
   padrow(row, s);
 
   blankgame(&g);
-  int sport = digit(row[SPORTAT]);
-  if (sport < 1 || sport > 7) {
+  // The sport digit names a row of the sport table.
+  const Sport* sport = oddssport(digit(row[SPORTAT]));
+  if (sport == nullptr) {
     error("Bad sport type %c", row[SPORTAT]);
     return;
   }
-  std::memcpy(g.sport, SPORTDIGITS[sport - 1], 2);
+  std::memcpy(g.sport, sport->code, 2);
   checkcookie("gsport copy");
 
   if (ctod(&g.day, row) != 0) {
@@ -269,7 +267,7 @@ void readwizardrow(const char* s) {
     checkcookie("2nd pline");
   }
 
-  if (issport(f, "AA") && readpitcherflag) takepitcher(pitch, row + PITCHERAT);
+  if (sportof(f->sport).oddspitchers && readpitcherflag) takepitcher(pitch, row + PITCHERAT);
   std::memcpy(f->time, g.time, sizeof f->time);
   parselines(row, f, !visiting);
 }

@@ -1,4 +1,4 @@
-// game_test.cpp: tests of the game table, the game order and the sport code table.
+// game_test.cpp: tests of the game table and the game order.
 //
 // Each test that touches the table gets a fresh zero-filled block of MAXGAMES records, as the
 // program takes at start, and puts the globals back afterwards. The record is packed, so checks
@@ -74,16 +74,6 @@ TEST(GameOrder, SportRankThenDayThenSeq) {
   }
 }
 
-TEST(GameOrder, SportIndex) {
-  struct Case {
-    const char* code;
-    int rank;
-  } cases[] = {{"AB", 1}, {"AF", 2}, {"AC", 3}, {"AE", 4}, {"AA", 5}, {"AD", 6},
-               {"AI", 6}, {"AJ", 6}, {"BU", 6}, {"ZZ", 6}, {"aa", 6}, {"A", 6},
-               {"", 6},   {"ABX", 1}};
-  for (const Case& c : cases) EXPECT_EQ(sportindex(c.code), c.rank) << c.code;
-}
-
 TEST(Compare, Dates) {
   EXPECT_GT(datecmp(mkdate(1, 2, 1998), mkdate(12, 1, 1997)), 0);  // the year decides
   EXPECT_LT(datecmp(mkdate(1, 31, 1998), mkdate(2, 1, 1998)), 0);  // then the month
@@ -114,54 +104,6 @@ TEST(Compare, ValidDate) {
   for (const Case& c : cases) {
     EXPECT_EQ(validdate(mkdate(c.m, c.d, c.y)), c.valid) << c.m << "/" << c.d << "/" << c.y;
   }
-}
-
-TEST(SportCodes, Table) {
-  struct Case {
-    const char* code;
-    int valid;
-    const char* name;
-    int autoadd;
-  } cases[] = {
-      {"AA", 1, "MLB", 0},
-      {"AB", 1, "NFL", 0},
-      {"AC", 1, "NBA", 0},
-      {"AD", 1, "NHL", 0},
-      {"AE", 1, "NCAA Basketball", 0},
-      {"AF", 1, "NCAA Football", 0},
-      {"AI", 1, "Arena Football", 1},
-      {"AJ", 1, "CFL", 1},
-      {"BU", 1, "WNBA", 1},
-      {"aa", 0, "Other", 0},  // case matters
-      {"AG", 0, "Other", 0},
-      {"A", 0, "Other", 0},
-      {"", 0, "Other", 0},
-      {"BUX", 1, "WNBA", 1},  // only the first two characters count
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(validSportCode(c.code), c.valid) << c.code;
-    EXPECT_STREQ(sportCodeName(c.code), c.name) << c.code;
-    EXPECT_EQ(sportCodeAutoAdd(c.code), c.autoadd) << c.code;
-  }
-}
-
-TEST(SportCodes, RowsInOrderThenTerminator) {
-  const char* order[] = {"AA", "AB", "AC", "AD", "AE", "AF", "AI", "AJ", "BU"};
-  int i = 0;
-  for (; sportcodes[i].code != nullptr; ++i) {
-    ASSERT_LT(i, 9);
-    EXPECT_STREQ(sportcodes[i].code, order[i]);
-  }
-  EXPECT_EQ(i, 9);
-}
-
-TEST(SportCodes, FieldWithoutTerminator) {
-  // A game's sport field is two characters with no NUL behind them.
-  game g = makegame("BU", mkdate(5, 1, 1998), 1);
-  g.day.da_year = 0x4141;  // "AA" right behind the code must not be read
-  EXPECT_EQ(validSportCode(g.sport), 1);
-  EXPECT_STREQ(sportCodeName(g.sport), "WNBA");
-  EXPECT_EQ(sportindex(g.sport), 6);
 }
 
 TEST_F(TableTest, InsertIntoEmptyTable) {
