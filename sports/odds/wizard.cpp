@@ -47,9 +47,6 @@ constexpr int PITCHSIZE = 16;
 constexpr int16_t NOTEAM = 0;
 constexpr int16_t PLACEHOLDERTEAM = 995;
 
-// The row being read: its key and time. It lives between rows and is blanked for each.
-game g{};
-
 int digit(char c) { return c - '0'; }
 
 // The classes of matchtemplate, a bit each: the class a template character stands for (0 for a
@@ -201,6 +198,9 @@ void readwizardrow(const char* s) {
   char row[ROWLENGTH + 1];
   padrow(row, s);
 
+  // g: the row's key (sport, day and rotation number) and start time; a new game is stored
+  // from it.
+  game g{};
   blankgame(&g);
   // The sport digit names a row of the sport table.
   const Sport* sport = oddssport(digit(row[SPORTAT]));
