@@ -157,11 +157,14 @@ struct Watch {
 };
 Watch watch;
 
+// Set only by the tests (detail::checkeverygame): every check is a whole one.
+bool everygame = false;
+
 // unchanged(): the table, its count and the team count are those the watch knows, and the
 // watched check is not turned off.
 bool unchanged() {
   return watch.table == games && watch.gamecount == gamecount && watch.teamcount == teamcount &&
-         !checkeverygame;
+         !everygame;
 }
 
 // forget(): the next check in the watch is a whole one.
@@ -208,7 +211,12 @@ void checkone(int i, const char* label, int teams, GameSet& left) {
 
 }  // namespace
 
-bool checkeverygame = false;
+namespace detail {
+
+// Declared for the tests alone, in tests/support/wholecheck.h: no header of the program names it.
+void checkeverygame(bool every) { everygame = every; }
+
+}  // namespace detail
 
 // The check runs around every story and some twenty times a row in an odds read, so a sound
 // record is passed over with a few comparisons (sound()); only a record that fails them goes

@@ -44,10 +44,6 @@ void checkfocus(int index);
 // up one place; the new game is in focus. Outside a watch it does nothing.
 void checkinserted(int index);
 
-// checkeverygame: for the tests that hold the watched check against the whole one: when true,
-// every check looks at every game, watch or no watch. False in the program.
-extern bool checkeverygame;
-
 // debugdump(filename): the table dump, for the next start as much as for debugging: writes games 0
 // to gamecount - 1, 266 bytes each, to the file. The old file stays whole until the new one is
 // complete. Returns true on success; on failure it writes an error line and the old file is left as

@@ -26,6 +26,7 @@
 #include "tests/support/clock.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
+#include "tests/support/wholecheck.h"
 
 namespace {
 
@@ -265,14 +266,14 @@ TEST_F(TableTest, WatchedChecksReportWhatWholeChecksReport) {
     SCOPED_TRACE(c.name);
     std::string out[2], tables[2];
     for (int run = 0; run < 2; ++run) {
-      sports::checkeverygame = run == 0;
+      sports::detail::checkeverygame(run == 0);
       clock_.set(testsupport::APR12_0905);
       gamecount = 0;
       for (int seq = 101; seq <= 105; ++seq) add(goodgame(seq));
       out[run] = capturestdout(c.steps);
       tables[run] = std::to_string(gamecount) + dumpbytes(games, gamecount);
     }
-    sports::checkeverygame = false;
+    sports::detail::checkeverygame(false);
     EXPECT_EQ(out[0], c.messages);
     EXPECT_EQ(out[1], c.messages);
     EXPECT_EQ(tables[0], tables[1]);
