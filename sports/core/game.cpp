@@ -2,16 +2,17 @@
 //
 // The table is one block of MAXGAMES records, taken from the heap at start by the main program.
 // The games in use stand at the front in game order: sport rank, then day, then rotation number.
-// Insertion keeps that order by moving the later records up; lookups either scan the table
-// (findgame) or search it by halves with gamecmp. The comparisons here are used by every module
-// that sorts or searches games, and their results never wrap around, so a damaged record can
-// upset the order of the table but never the sort itself.
+// Insertion keeps that order by moving the later records up, removal (pruning too) by moving
+// them down; lookups either scan the table (findgame) or search it by halves with gamecmp. The
+// comparisons here are used by every module that sorts or searches games, and their results never
+// wrap around, so a damaged record can upset the order of the table but never the sort itself.
 #include "sports/core/game.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
 #include "sports/core/sporttable.h"
 
 namespace sports {
@@ -101,6 +102,41 @@ game* findgame(const game* g, game* base, int count) {
     }
   }
   return nullptr;
+}
+
+int gamesinuse() {
+  if (games == nullptr) return 0;
+  return gamecount > MAXGAMES ? MAXGAMES : gamecount;
+}
+
+void prune(const date& d) {
+  int removed = removegames([&](const game& g) { return datecmp(g.day, d) < 0; });
+  platform::cprintf("Pruned %d games.\r\n", removed);
+}
+
+int removegames(const std::function<bool(const game&)>& match) {
+  int removed = 0;
+  int i = 0;
+  while (i < gamesinuse()) {
+    if (match(games[i])) {
+      removegame(i);
+      ++removed;
+    } else {
+      ++i;
+    }
+  }
+  return removed;
+}
+
+// The record freed at the end is zeroed, so the unused space behind the table holds no stale game.
+// An index outside the table is ignored.
+void removegame(int index) {
+  int count = gamesinuse();
+  if (index < 0 || index >= count) return;
+  std::memmove(&games[index], &games[index + 1],
+               static_cast<size_t>(count - index - 1) * sizeof(game));
+  std::memset(&games[count - 1], 0, sizeof(game));
+  gamecount = static_cast<uint16_t>(count - 1);
 }
 
 void blankline(line* l) {

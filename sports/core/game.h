@@ -3,13 +3,15 @@
 // Everything `sports` knows about a game lives in one 266-byte record, which is also the record of
 // the table dump on disk, so its layout is a file format. All games live in one table, `games`,
 // kept in game order (sport rank, day, rotation number) so that lookups can search it by halves.
-// This module holds the record, the order (its sport ranks come from the sport table), insertion
-// and lookup, the blank defaults and the date and time comparisons every other module uses.
+// This module holds the record, the order (its sport ranks come from the sport table), insertion,
+// lookup and removal (pruning too), the blank defaults and the date and time comparisons every
+// other module uses.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "platform/clock.h"
 
@@ -147,6 +149,20 @@ void sortgames();
 // findgame(g, base, count): the first of count records from base whose sport, day and visitteam
 // equal those of g; null if there is none.
 game* findgame(const game* g, game* base, int count);
+
+// gamesinuse(): the number of records in use, never more than the table holds; 0 without a table.
+int gamesinuse();
+
+// prune(d): removes every game dated before d, keeping the order, and prints the count.
+void prune(const date& d);
+
+// removegame(index): removes one game, moving the later records down; an index not in use is
+// ignored.
+void removegame(int index);
+
+// removegames(match): removes every game in use for which match(game) is true, keeping the order
+// of the rest. Returns the number removed.
+int removegames(const std::function<bool(const game&)>& match);
 
 // issport(x, code): the game x is of the sport code (two characters). Inline: the odds reader
 // asks it of the games around the place of every row.

@@ -16,7 +16,7 @@
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "sports/core/sporttable.h"
-#include "sports/core/table.h"
+#include "sports/core/tablecheck.h"
 #include "sports/feed/pbp.h"
 #include "sports/feed/pitchers.h"
 #include "sports/feed/scores.h"

@@ -18,7 +18,7 @@
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "sports/core/sporttable.h"
-#include "sports/core/table.h"
+#include "sports/core/tablecheck.h"
 #include "sports/odds/slots.h"
 
 namespace sports {

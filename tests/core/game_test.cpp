@@ -1,4 +1,5 @@
-// game_test.cpp: tests of the game table and the game order.
+// game_test.cpp: tests of the game table (insertion, lookup, removal and pruning) and the game
+// order.
 //
 // Each test that touches the table gets a fresh zero-filled block of MAXGAMES records, as the
 // program takes at start, and puts the globals back afterwards. The record is packed, so checks
@@ -11,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/capture.h"
 #include "tests/support/games.h"
 
 namespace sports {
 namespace {
 
+using testsupport::capturestdout;
+using testsupport::dumpbytes;
 using testsupport::makegame;
 using testsupport::mkdate;
 
@@ -39,6 +43,12 @@ class TableTest : public ::testing::Test {
   void TearDown() override {
     games = nullptr;
     gamecount = 0;
+  }
+  // append(g): g behind the games in use, in no order but the test's.
+  void append(const game& g) { games[gamecount++] = g; }
+  // goodgame(seq, day): a football game between teams 1 and 2.
+  static game goodgame(int seq, date day = mkdate(4, 12, 1997)) {
+    return makegame("AB", day, seq, 1, 2);
   }
   std::vector<game> block_;
 };
@@ -254,6 +264,43 @@ TEST(Blank, LineKeepsTheRestOfItsValue) {
   EXPECT_EQ(+l.flag, 32);
   EXPECT_EQ(+l.when, 0);
   EXPECT_EQ(std::string(l.value + 1, 7), "110+5.5");
+}
+
+TEST_F(TableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
+  append(goodgame(1, mkdate(4, 11, 1997)));
+  append(goodgame(2, mkdate(4, 12, 1997)));
+  append(goodgame(3, mkdate(3, 30, 1997)));
+  append(goodgame(4, mkdate(4, 11, 1997)));
+  append(goodgame(5, mkdate(4, 13, 1997)));
+  append(goodgame(6, mkdate(1, 2, 1998)));
+  append(goodgame(7, mkdate(12, 31, 1996)));
+  append(goodgame(8, mkdate(4, 12, 1997)));
+  EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 4 games.\r\n");
+  ASSERT_EQ(gamecount, 4);
+  const int kept[] = {2, 5, 6, 8};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(games[i].seq, kept[i]) << i;
+  const game zero{};
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(dumpbytes(&games[i], 1), dumpbytes(&zero, 1)) << i;
+}
+
+TEST_F(TableTest, PruneOfAnEmptyTableReportsNone) {
+  EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 0 games.\r\n");
+  EXPECT_EQ(gamecount, 0);
+}
+
+TEST_F(TableTest, RemovegameMovesLaterRecordsDown) {
+  for (int s = 1; s <= 4; ++s) append(goodgame(s));
+  sports::removegame(1);
+  ASSERT_EQ(gamecount, 3);
+  EXPECT_EQ(games[0].seq, 1);
+  EXPECT_EQ(games[1].seq, 3);
+  EXPECT_EQ(games[2].seq, 4);
+  sports::removegame(2);  // the last one
+  ASSERT_EQ(gamecount, 2);
+  EXPECT_EQ(games[1].seq, 3);
+  sports::removegame(2);  // not in use: ignored
+  sports::removegame(-1);
+  EXPECT_EQ(gamecount, 2);
 }
 
 }  // namespace

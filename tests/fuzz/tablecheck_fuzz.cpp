@@ -39,7 +39,7 @@
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
-#include "sports/core/table.h"
+#include "sports/core/tablecheck.h"
 #include "sports/core/teams.h"
 #include "sports/odds/wizard.h"
 #include "tests/fuzz/fuzzutil.h"
