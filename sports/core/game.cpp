@@ -87,7 +87,7 @@ void freegames() {
 
 void sortgames() {
   if (games == nullptr) return;
-  int count = std::min<int>(gamecount, MAXGAMES);
+  int count = gamesinuse();
   std::sort(games, games + count,
             [](const game& a, const game& b) { return gamecmp(&a, &b) < 0; });
 }

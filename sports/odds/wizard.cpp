@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "sports/core/dates.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "sports/core/sporttable.h"
@@ -94,29 +95,6 @@ void padrow(char* row, const char* s) {
   row[ROWLENGTH] = '\0';
 }
 
-// daycount(y, m, d): days from 1 January 1970 to that date of the proleptic Gregorian calendar,
-// with d counting on past the end of the month. civil(n, y, m, d) is its inverse.
-int64_t daycount(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  int64_t era = (y >= 0 ? y : y - 399) / 400;
-  int64_t yoe = y - era * 400;
-  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void civil(int64_t n, int64_t& y, int64_t& m, int64_t& d) {
-  n += 719468;
-  int64_t era = (n >= 0 ? n : n - 146096) / 146097;
-  int64_t doe = n - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = yoe + era * 400 + (m <= 2);
-}
-
 // samekey(key, h): true if h is the game of the key: same sport code, day and seq.
 bool samekey(const game* key, const game* h) {
   return issport(h, key->sport) &&
@@ -130,7 +108,7 @@ bool samekey(const game* key, const game* h) {
 // table out of order, and a search by halves may then pass a game by; so before a game counts
 // as new, the whole table is looked through.
 game* findoddsgame(const game* key) {
-  int count = gamecount > MAXGAMES ? MAXGAMES : gamecount;
+  int count = gamesinuse();
   int lo = 0, hi = count - 1;
   while (lo <= hi) {
     int mid = lo + (hi - lo) / 2;
