@@ -13,30 +13,44 @@
 
 namespace sports {
 
+namespace {
+
+// How a sport counts the parts of a game: the letter before the number, the status of its
+// overtime, and whether 95 is a rest ("RD") or just a number.
+struct Parts {
+  char letter;
+  int16_t overtime;
+  bool rest;
+};
+constexpr Parts QUARTERS = {'Q', 5, true};
+constexpr Parts HALVES = {'H', 3, true};
+constexpr Parts PERIODS = {'P', 5, false};
+
+// parttext(g, parts, buf): the text of the part of the game in play: "RD" (where it is a rest),
+// "HT", "OT", or the letter and the number, written into buf.
+const char* parttext(const game* g, const Parts& parts, char (&buf)[10]) {
+  if (parts.rest && g->status == 95) return "RD";
+  if (g->status == 94) return "HT";
+  if (g->status == parts.overtime) return "OT";
+  std::snprintf(buf, sizeof buf, "%c%1u", parts.letter, u16(g->status));
+  return buf;
+}
+
+}  // namespace
+
 const char* quarter(const game* g) {
   static char buf[10];
-  if (g->status == 95) return "RD";
-  if (g->status == 94) return "HT";
-  if (g->status == 5) return "OT";
-  std::snprintf(buf, sizeof buf, "Q%1u", u16(g->status));
-  return buf;
+  return parttext(g, QUARTERS, buf);
 }
 
 const char* half(const game* g) {
   static char buf[10];
-  if (g->status == 95) return "RD";
-  if (g->status == 94) return "HT";
-  if (g->status == 3) return "OT";
-  std::snprintf(buf, sizeof buf, "H%1u", u16(g->status));
-  return buf;
+  return parttext(g, HALVES, buf);
 }
 
 const char* period(const game* g) {
   static char buf[10];
-  if (g->status == 94) return "HT";
-  if (g->status == 5) return "OT";
-  std::snprintf(buf, sizeof buf, "P%1u", u16(g->status));
-  return buf;
+  return parttext(g, PERIODS, buf);
 }
 
 const char* inning(const game* g) {
