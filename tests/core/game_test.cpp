@@ -33,7 +33,7 @@ time mkclock(int h, int m, int s, int hund) {
   return t;
 }
 
-class TableTest : public ::testing::Test {
+class GameTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     block_.assign(MAXGAMES, game{});
@@ -116,7 +116,7 @@ TEST(Compare, ValidDate) {
   }
 }
 
-TEST_F(TableTest, InsertIntoEmptyTable) {
+TEST_F(GameTableTest, InsertIntoEmptyTable) {
   game g = makegame("AA", mkdate(5, 1, 1998), 101, 7);
   game* p = gameinsert(&g);
   ASSERT_EQ(p, &games[0]);
@@ -124,7 +124,7 @@ TEST_F(TableTest, InsertIntoEmptyTable) {
   EXPECT_EQ(std::memcmp(p, &g, sizeof g), 0);
 }
 
-TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
+TEST_F(GameTableTest, InsertKeepsOrderAndGoesAfterEquals) {
   const date d = mkdate(5, 1, 1998);
   game a = makegame("AA", d, 5, 1), b = makegame("AA", d, 5, 2), c = makegame("AA", d, 5, 3);
   game nfl = makegame("AB", d, 900, 4), nhl = makegame("AD", d, 1, 5),
@@ -140,7 +140,7 @@ TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(+games[i].visitteam, expect[i]) << "position " << i;
 }
 
-TEST_F(TableTest, InsertAtCapacityStoresNothing) {
+TEST_F(GameTableTest, InsertAtCapacityStoresNothing) {
   const date d = mkdate(5, 1, 1998);
   for (int i = 0; i < MAXGAMES; ++i) {
     game g = makegame("AD", d, i, i + 1);
@@ -154,14 +154,14 @@ TEST_F(TableTest, InsertAtCapacityStoresNothing) {
   EXPECT_EQ(std::memcmp(before.data(), games, MAXGAMES * sizeof(game)), 0);
 }
 
-TEST_F(TableTest, InsertWithoutTableStoresNothing) {
+TEST_F(GameTableTest, InsertWithoutTableStoresNothing) {
   games = nullptr;
   game g = makegame("AA", mkdate(5, 1, 1998), 1);
   EXPECT_EQ(gameinsert(&g), nullptr);
   EXPECT_EQ(gamecount, 0);
 }
 
-TEST_F(TableTest, SortGamesOrdersTheGamesInUseOnly) {
+TEST_F(GameTableTest, SortGamesOrdersTheGamesInUseOnly) {
   const char* codes[] = {"AD", "AA", "BU", "AB", "AE", "AF", "AC", "AI", "ZZ", "AA"};
   for (int i = 0; i < 40; ++i) {
     games[i] = makegame(codes[(i * 7) % 10], mkdate(1 + (i * 5) % 12, 1 + (i * 11) % 28, 1998),
@@ -178,7 +178,7 @@ TEST_F(TableTest, SortGamesOrdersTheGamesInUseOnly) {
   for (int i = 1; i <= 40; ++i) EXPECT_EQ(seen[i], 1) << i;
 }
 
-TEST_F(TableTest, SortGamesWithDamagedRecords) {
+TEST_F(GameTableTest, SortGamesWithDamagedRecords) {
   // Garbage in every key field still sorts without fault.
   for (int i = 0; i < MAXGAMES; ++i) {
     std::memset(&games[i], (i * 131) & 0xFF, sizeof(game));
@@ -190,7 +190,7 @@ TEST_F(TableTest, SortGamesWithDamagedRecords) {
   for (int i = 1; i < MAXGAMES; ++i) EXPECT_LE(gamecmp(&games[i - 1], &games[i]), 0) << i;
 }
 
-TEST_F(TableTest, FindGameMatchesSportDayAndVisitorOnly) {
+TEST_F(GameTableTest, FindGameMatchesSportDayAndVisitorOnly) {
   const date d = mkdate(5, 1, 1998);
   game first = makegame("AA", d, 10, 7, 20);
   game second = makegame("AA", d, 11, 7, 21);  // differs in home team (and seq)
@@ -266,7 +266,7 @@ TEST(Blank, LineKeepsTheRestOfItsValue) {
   EXPECT_EQ(std::string(l.value + 1, 7), "110+5.5");
 }
 
-TEST_F(TableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
+TEST_F(GameTableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
   append(goodgame(1, mkdate(4, 11, 1997)));
   append(goodgame(2, mkdate(4, 12, 1997)));
   append(goodgame(3, mkdate(3, 30, 1997)));
@@ -283,12 +283,12 @@ TEST_F(TableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
   for (int i = 4; i < 8; ++i) EXPECT_EQ(dumpbytes(&games[i], 1), dumpbytes(&zero, 1)) << i;
 }
 
-TEST_F(TableTest, PruneOfAnEmptyTableReportsNone) {
+TEST_F(GameTableTest, PruneOfAnEmptyTableReportsNone) {
   EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 0 games.\r\n");
   EXPECT_EQ(gamecount, 0);
 }
 
-TEST_F(TableTest, RemovegameMovesLaterRecordsDown) {
+TEST_F(GameTableTest, RemovegameMovesLaterRecordsDown) {
   for (int s = 1; s <= 4; ++s) append(goodgame(s));
   sports::removegame(1);
   ASSERT_EQ(gamecount, 3);
