@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,6 +43,34 @@ class TableCheckTest : public testing::Test {
   void TearDown() override { sports::teamcount = 0; }
   // add(g): g behind the games in use, in no order but the test's.
   void add(const game& g) { table_.append(g); }
+
+  // What the two runs of bothways() printed and left: [0] with every check a whole one, [1]
+  // watched; a table is its count of games and their bytes.
+  struct Runs {
+    std::string out[2], tables[2];
+  };
+  // bothways(count, steps): runs steps twice on `count` sound games (rotation numbers 101 on, in
+  // game order) from the same start, once with every check a whole one and once watched.
+  Runs bothways(int count, const std::function<void()>& steps) {
+    Runs r;
+    for (int run = 0; run < 2; ++run) {
+      sports::detail::checkeverygame(run == 0);
+      clock_.set(testsupport::APR12_0905);
+      gamecount = 0;
+      for (int seq = 101; seq < 101 + count; ++seq) add(goodgame(seq));
+      r.out[run] = capturestdout(steps);
+      r.tables[run] = std::to_string(gamecount) + dumpbytes(games, gamecount);
+    }
+    sports::detail::checkeverygame(false);
+    return r;
+  }
+  // expectbothways(count, steps, messages): both runs print messages and leave the same table.
+  void expectbothways(int count, const std::function<void()>& steps, const std::string& messages) {
+    Runs r = bothways(count, steps);
+    EXPECT_EQ(r.out[0], messages);
+    EXPECT_EQ(r.out[1], messages);
+    EXPECT_EQ(r.tables[0], r.tables[1]);
+  }
 
   testsupport::TestClock clock_{testsupport::APR12_0905};
   testsupport::GameTable table_{mkdate(4, 12, 1997)};
@@ -229,20 +258,104 @@ TEST_F(TableCheckTest, WatchedChecksReportWhatWholeChecksReport) {
   };
   for (const Watched& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out[2], tables[2];
-    for (int run = 0; run < 2; ++run) {
-      sports::detail::checkeverygame(run == 0);
-      clock_.set(testsupport::APR12_0905);
-      gamecount = 0;
-      for (int seq = 101; seq <= 105; ++seq) add(goodgame(seq));
-      out[run] = capturestdout(c.steps);
-      tables[run] = std::to_string(gamecount) + dumpbytes(games, gamecount);
-    }
-    sports::detail::checkeverygame(false);
-    EXPECT_EQ(out[0], c.messages);
-    EXPECT_EQ(out[1], c.messages);
-    EXPECT_EQ(tables[0], tables[1]);
+    expectbothways(5, c.steps, c.messages);
   }
+}
+
+// After a quick check (nothing pending, the game in focus as it was when last found sound), the
+// next check still looks at the game in focus when any byte that the check reads has changed:
+// each byte of the date, the teams, the scores, the status, the rotation number and the cookie.
+// A byte is damaged with the first of three values that makes the whole check report it.
+TEST_F(TableCheckTest, WatchedCheckSeesEveryCheckedByteOfTheFocusAfterAQuickCheck) {
+  struct Field {
+    const char* name;
+    size_t offset, size;
+  } fields[] = {
+      {"day", offsetof(game, day), sizeof(date)},
+      {"visitteam", offsetof(game, visitteam), 2},
+      {"hometeam", offsetof(game, hometeam), 2},
+      {"visitscore", offsetof(game, visitscore), 2},
+      {"homescore", offsetof(game, homescore), 2},
+      {"status", offsetof(game, status), 2},
+      {"seq", offsetof(game, seq), 2},
+      {"cookie", offsetof(game, cookie), 2},
+  };
+  for (const Field& f : fields) {
+    int reported = 0;
+    for (size_t byte = f.offset; byte < f.offset + f.size; ++byte) {
+      for (unsigned char value : {0xff, 0x00, 0x7f}) {
+        SCOPED_TRACE(std::string(f.name) + " byte " + std::to_string(byte - f.offset) +
+                     " := " + std::to_string(value));
+        Runs r = bothways(5, [&] {
+          sports::CheckWatch w;
+          sports::checkfocus(2);
+          sports::checkcookie("a");
+          sports::checkcookie("b");  // the quick one
+          reinterpret_cast<unsigned char*>(&games[2])[byte] = value;
+          sports::checkcookie("c");
+        });
+        EXPECT_EQ(r.out[1], r.out[0]);
+        EXPECT_EQ(r.tables[1], r.tables[0]);
+        if (!r.out[0].empty()) {
+          ++reported;
+          break;
+        }
+      }
+    }
+    // Every field can be damaged into a report: the low byte of a rotation number alone cannot.
+    EXPECT_GE(reported, f.size == 2 && std::string(f.name) == "seq" ? 1 : static_cast<int>(f.size))
+        << f.name;
+  }
+}
+
+// A game inserted at the index of the game in focus, or in front of it, moves that game up one
+// place, and the damage done to it while it was in focus is reported at its new index.
+TEST_F(TableCheckTest, InsertAtOrBeforeTheFocusKeepsTheOldFocusPending) {
+  struct Case {
+    const char* name;
+    int seq;  // of the game inserted: 102 goes in at index 2, 101 at index 1
+    const char* messages;
+  } cases[] = {
+      {"at the focus's index", 102, "*BAD SEQ 3 10 :b*\r\n"},
+      {"before the focus", 101, "*BAD SEQ 3 10 :b*\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectbothways(
+        5,
+        [&] {
+          sports::CheckWatch w;
+          sports::checkcookie("a");
+          sports::checkfocus(2);
+          games[2].hometeam = 10;
+          game key = goodgame(c.seq);
+          game* f = sports::gameinsert(&key);
+          ASSERT_NE(f, nullptr);
+          sports::checkinserted(static_cast<int>(f - games));
+          sports::checkcookie("b");
+        },
+        c.messages);
+  }
+}
+
+// A game that a check could not make sound stays under watch; an insert in front of it that moves
+// it from index 63 to 64, across the first 64 indexes, keeps it so.
+TEST_F(TableCheckTest, AnUnsoundGameStaysPendingAcrossTheWordBoundary) {
+  constexpr int64_t YEAR2149 = 5680000000;  // a repaired date is then no valid date
+  expectbothways(
+      70,
+      [&] {
+        clock_.set(YEAR2149);
+        games[63].day = mkdate(0, 0, 0);
+        sports::CheckWatch w;
+        sports::checkcookie("a");
+        game key = goodgame(110);  // goes in at index 10
+        game* f = sports::gameinsert(&key);
+        ASSERT_EQ(f, &games[10]);
+        sports::checkinserted(10);
+        sports::checkcookie("b");
+      },
+      "*BAD DATE 63 (0/0/0) :a*\r\n*BAD DATE 64 (c/1c/865) :b*\r\n");
 }
 
 }  // namespace
