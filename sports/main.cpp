@@ -31,7 +31,7 @@
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
-#include "sports/core/table.h"
+#include "sports/core/tabledump.h"
 #include "sports/core/teams.h"
 #include "sports/feed/intake.h"
 #include "sports/odds/wizard.h"

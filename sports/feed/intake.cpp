@@ -35,7 +35,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "sports/core/logs.h"
-#include "sports/core/table.h"
+#include "sports/core/tablecheck.h"
 #include "sports/feed/dispatch.h"
 
 namespace sports {

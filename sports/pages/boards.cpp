@@ -15,6 +15,7 @@
 #include "sports/core/gameclock.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
+#include "sports/core/sporttable.h"
 #include "sports/core/teams.h"
 #include "sports/pages/lists.h"
 #include "sports/pages/buffer.h"
@@ -159,16 +160,22 @@ void scoreboard(const char* fname) {
     const char* home = teamshort(g->hometeam);
     unsigned vs = u16(g->visitscore);
     unsigned hs = u16(g->homescore);
-    if (issport(g, "AC")) {
-      out.printf("%2.2s %-3.3s%3u %-3.3s%3u%.4s\n", boardstatus(g), vis, vs, home, hs,
-                 shortremain(g));
-    } else if (issport(g, "AA")) {
-      out.printf("%3.3s%c%-4.4s%2u %-4.4s%2u\n", boardstatus(g), confirmedmark(g), vis, vs, home,
-                 hs);
-      if (g->comment[0]) out.printf("%.20s\n", g->comment);
-    } else {
-      out.printf("%2.2s %-4.4s%2u %-4.4s%2u%.4s\n", boardstatus(g), vis, vs, home, hs,
-                 shortremain(g));
+    // Pro basketball has room for three-digit scores, baseball shows the pitchers' mark and the
+    // situation; every other sport takes the plain line.
+    switch (sportof(g->sport).layout) {
+      case PageLayout::PROBASKETBALL:
+        out.printf("%2.2s %-3.3s%3u %-3.3s%3u%.4s\n", boardstatus(g), vis, vs, home, hs,
+                   shortremain(g));
+        break;
+      case PageLayout::BASEBALL:
+        out.printf("%3.3s%c%-4.4s%2u %-4.4s%2u\n", boardstatus(g), confirmedmark(g), vis, vs,
+                   home, hs);
+        if (g->comment[0]) out.printf("%.20s\n", g->comment);
+        break;
+      default:
+        out.printf("%2.2s %-4.4s%2u %-4.4s%2u%.4s\n", boardstatus(g), vis, vs, home, hs,
+                   shortremain(g));
+        break;
     }
   }
 }
@@ -192,7 +199,7 @@ void finalboard() {
     previous = g;
     const char* vis = teamshort(g->visitteam);
     const char* home = teamshort(g->hometeam);
-    if (issport(g, "AA")) {
+    if (sportof(g->sport).layout == PageLayout::BASEBALL) {
       count += out.printf("%3.3u-%-4.4s%2u %-4.4s%2u %c\n", u16(g->seq), vis, u16(g->visitscore),
                           home, u16(g->homescore), confirmedmark(g));
     } else {

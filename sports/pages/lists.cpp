@@ -7,7 +7,6 @@
 #include "sports/pages/lists.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "sports/core/dates.h"
 #include "sports/pages/buffer.h"
@@ -38,11 +37,6 @@ void emptyline() { bprintf("%s", ""); }
 void dateline(const date& d) {
   char md[6] = "";
   bprintf("*%.10s (%5.5s)\n", dowlong(&d), date2str(md, &d));
-}
-
-// beginswith(s, prefix): true if the text s begins with prefix.
-bool beginswith(const char* s, const char* prefix) {
-  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
 // The break tests: the current-games pages end at the limit, the others only past it.
@@ -190,8 +184,8 @@ void supplement(const char* title, const char* sport, char league) {
     return sportcheck(g, sport, league) && supplementcheck(g) && !blanksupp(g);
   });
   sortlines();
-  // College basketball shows two books, the others three.
-  bool twobooks = beginswith(sport, "AE");
+  // The heading names the books the entries show.
+  bool twobooks = twobooksupplement(sport);
   auto heading = [&](int page) {
     bprintf("%s ", title);
     if (page == 1) {
