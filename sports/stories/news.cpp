@@ -67,7 +67,7 @@ class Briefs {
   int16_t blen_ = 0;    // characters in the paragraph
   int16_t vlen_ = 0;    // characters up to and including its last full stop
   char sport_[SPORTMAX + 1];
-  int16_t count_ = 0;   // briefs written for this story
+  PageSeries series_{STORYPAGELOG, "B_NEWS.", 3, 0, "B_NEWS.*"};  // B_NEWS.000 and up
   unsigned hour_ = 12;  // the clock when the story came, 1 to 12, and AM or PM
   unsigned minute_ = 0;
   const char* ampm_ = "AM";
@@ -145,20 +145,14 @@ void Briefs::finishparagraph() {
   if (vlen_ <= BRIEFMIN || std::strncmp(buffer_, "Next check", 10) == 0) return;
   buffer_[vlen_] = '\0';
   if (std::strcmp(sport_, "COLLEGE BASKETBA") == 0) std::strcpy(sport_, "COLL BASKETBALL");
-  if (count_ == 0) delpages("B_NEWS.*");
 
-  char name[32];
-  std::snprintf(name, sizeof name, "B_NEWS.%03d", count_);
-  ++count_;
-  StoryPage page;
-  if (!page.create(name)) return;  // this brief is lost; the next one tries the next name
-  char heading[64];
-  std::snprintf(heading, sizeof heading, "%-.16s\n  Brief #%d, %u:%02u%s\n", sport_, count_,
-                hour_, minute_, ampm_);
-  page.put(heading);
-  page.credits();
-  page.put(buffer_);
-  page.close();
+  // One page a brief, closed before the story is read on, so its loss is logged in turn.
+  int number = series_.newpage();
+  char second[32];
+  std::snprintf(second, sizeof second, "  Brief #%d, %u:%02u%s", number, hour_, minute_, ampm_);
+  series_.heading(sport_, second);
+  series_.put(buffer_);
+  series_.endpage();
 }
 
 }  // namespace

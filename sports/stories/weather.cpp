@@ -88,53 +88,42 @@ bool at(const char* p) {
 // The pages of one story while it is read.
 class WeatherPages {
  public:
-  explicit WeatherPages(const Sport& sport) : sport_(sport) {}
+  explicit WeatherPages(const Sport& sport)
+      : sport_(sport),
+        series_(STORYPAGELOG, std::string("B_WEATH.") + sport.letter, 2, 1,
+                std::string("B_WEATH.") + sport.letter + "??", PAGEBUDGET) {}
 
   // place(site, text): writes one game on the current page, or on a new one when it does not fit.
   void place(const char* site, const char* text) {
-    int blen = static_cast<int>(std::strlen(text)) + SITELINE;
-    if (olen_ + blen >= PAGEBUDGET) newpage();
-    olen_ += page_.put("*" + std::string(site) + "\n");
-    olen_ += page_.put(std::string(text) + "\n");
+    if (!series_.fits(static_cast<int>(std::strlen(text)) + SITELINE)) newpage();
+    series_.put("*" + std::string(site) + "\n");
+    series_.put(std::string(text) + "\n");
   }
 
   // finish(): closes the last page.
-  void finish() { page_.close(); }
+  void finish() { series_.endpage(); }
 
  private:
-  // newpage(): closes the current page or, before the first page, deletes the sport's old pages;
-  // then opens the next page with its heading lines.
+  // newpage(): ends the current page and opens the next one with its heading lines; the first
+  // shows the hour of the story.
   void newpage() {
-    if (page_.isopen()) {
-      page_.close();
-    } else if (pages_ == 0) {
-      delpages(std::string("B_WEATH.") + sport_.letter + "??");
-    }
-    ++pages_;
-    char line[64];
-    std::snprintf(line, sizeof line, "B_WEATH.%c%02d", sport_.letter, pages_);
-    page_.create(line);
-    olen_ = 0;
-    std::snprintf(line, sizeof line, "%-.16s\n", sport_.heading);
-    olen_ += page_.put(line);
-    if (pages_ == 1) {
+    int page = series_.newpage();
+    char second[32];
+    if (page == 1) {
       platform::time t;
       platform::gettime(t);
       unsigned hour = t.ti_hour;
       const char* ampm = hour >= 12 ? "pm" : "am";
       if (hour > 12) hour -= 12;
-      std::snprintf(line, sizeof line, "    Weather-%u%s\n", hour, ampm);
+      std::snprintf(second, sizeof second, "    Weather-%u%s", hour, ampm);
     } else {
-      std::snprintf(line, sizeof line, "     Weather #%d\n", pages_);
+      std::snprintf(second, sizeof second, "     Weather #%d", page);
     }
-    olen_ += page_.put(line);
-    olen_ += page_.credits();
+    series_.heading(sport_.heading, second);
   }
 
   const Sport& sport_;
-  int16_t pages_ = 0;          // page files begun for this story
-  int16_t olen_ = PAGEBUDGET;  // bytes on the current page; full at the start
-  StoryPage page_;
+  PageSeries series_;
 };
 
 }  // namespace
