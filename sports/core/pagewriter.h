@@ -8,7 +8,9 @@
 // created is named in ERRORS.LOG, and one that the disk cut short (or a rename refused) is named
 // too and removed, never left short or empty for the site to send. Each kind of page says so in
 // its own words (PageLog). A PageSeries numbers the pages of one story and replaces the series
-// that the last story of its kind left.
+// that the last story of its kind left: those old pages go only once the new story has a page of
+// its own whole on disk, so a story that cannot write (a full disk) leaves its predecessor's
+// pages as they were.
 #pragma once
 
 #include <cstddef>
@@ -37,7 +39,14 @@ class PageFile {
   // byte for byte, in place of what it held. True when it is open; otherwise logs the unopened
   // line and returns false, and what is put on the page is counted but goes nowhere.
   bool open(const std::string& name);
-  bool isopen() const { return file_.isopen(); }
+  // openkeeping(name): as open, but the file that name holds now keeps its contents until this
+  // page is whole: the page is written to a new file beside it (beside the file a link leads to)
+  // and put in its place by close(), so a page that cannot be written whole leaves the old one as
+  // it was. A name that holds no regular file the program may write (none yet, a device, a file
+  // without a write bit) is opened as open() opens it, with the same outcome; so is one whose
+  // directory takes no new file.
+  bool openkeeping(const std::string& name);
+  bool isopen() const { return file_.isopen() || replacing_; }
 
   // put(text, n): writes the n bytes when the page is open. Returns n either way.
   int put(const char* text, size_t n);
@@ -50,7 +59,9 @@ class PageFile {
 
   // close(): ends the page open, if any. True when a page was open and is whole on disk. A page
   // whose bytes did not all reach its file is logged with the unwritten line and removed (a link
-  // to a device is left as it stands); false then, and when no page was open. Safe to call twice.
+  // to a device is left as it stands), or, opened by openkeeping, is never put in place (its
+  // write or its rename failed), so the old file stays; false then, and when no page was open.
+  // Safe to call twice.
   bool close();
 
   const std::string& name() const { return name_; }
@@ -59,6 +70,8 @@ class PageFile {
   PageLog log_;
   std::string name_;
   platform::File file_;
+  platform::Replacement replacement_;
+  bool replacing_ = false;  // the page goes to replacement_, not to file_
 };
 
 // A numbered series of pages, the pages of one story: prefix + the page number in `digits`
@@ -85,9 +98,11 @@ class PageSeries {
   void heading(const char* title, const std::string& second);
   // put(text): puts text on the current page and counts it against the budget; returns its bytes.
   int put(const std::string& text);
-  // endpage(): closes the current page, if any (PageFile::close). The first page that a story
-  // begins deletes the series the last story of its kind left; the deletion goes as DEL goes,
-  // sparing files without a write bit. Safe to call twice.
+  // endpage(): closes the current page, if any (PageFile::close). The first page of the series
+  // that is whole on disk deletes the series the last story of its kind left, all of oldpages
+  // but that page, as DEL deletes (sparing files without a write bit). Until then every page is
+  // opened by PageFile::openkeeping, so an old page of its name stays until the new one is whole.
+  // Safe to call twice.
   void endpage();
 
   bool isopen() const { return page_.isopen(); }
@@ -101,6 +116,7 @@ class PageSeries {
   std::string oldpages_;
   int budget_;
   int pages_ = 0;  // pages begun
+  bool oldstands_ = true;  // no page of the series is whole yet: the old series is left as it is
   int used_ = 0;   // bytes put on the current page
 };
 
