@@ -8,17 +8,15 @@
 // are.
 #include "sports/stories/injury.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/clock.h"
+#include "sports/core/wiretext.h"
 #include "sports/stories/storypage.h"
 
 namespace sports {
 
-char injbuffer[INJBUFFERSIZE];
 const char* const weekday[7] = {"   Sunday",   "   Monday", "  Tuesday", "  Wendsday",
                                 "  Thursday", "   Friday", "  Saturday"};
 
@@ -103,20 +101,23 @@ class InjuryPages {
   PageSeries series_;
 };
 
-// buildentry(from, to): fills injbuffer with the entry text from..to (both included), every run
-// of white space made one space, cut to INJBUFFERSIZE - 1 characters.
-void buildentry(const char* from, const char* to) {
+// buildentry(from, to, text): fills text, INJBUFFERSIZE bytes, with the entry from..to (both
+// included), every run of white space made one space, cut to INJBUFFERSIZE - 1 characters.
+void buildentry(const char* from, const char* to, char* text) {
   int len = 0;
   for (const char* q = from; q <= to && len < INJBUFFERSIZE - 1; ++q) {
     if (asciiwhite(*q)) {
       if (q > from && asciiwhite(q[-1])) continue;
-      injbuffer[len++] = ' ';
+      text[len++] = ' ';
     } else {
-      injbuffer[len++] = *q;
+      text[len++] = *q;
     }
   }
-  injbuffer[len] = '\0';
+  text[len] = '\0';
 }
+
+// teamname(c): what a team heading's name may hold: all up to its dash or the line's end.
+bool teamname(char c) { return c != '-' && c != '\r'; }
 
 }  // namespace
 
@@ -125,19 +126,17 @@ void doinjury(const char* x) {
   if (!pickleague(x, league)) return;
   InjuryPages pages(league);
   char team[TEAMMAX + 1] = "";
+  char text[INJBUFFERSIZE];     // the text of the entry being placed
   const char* entry = nullptr;  // where the entry in progress begins
 
-  const char* p = x + 5;
-  while (*p != '\0') {
-    if (p[0] == '\r' && p[1] == ' ' && p[2] == ' ' && p[3] == ' ') {
-      ++p;
-      while (*p == ' ') ++p;
-      if (asciiletter(*p)) {
-        int len = 0;
-        for (; *p != '\0' && *p != '-' && *p != '\r'; ++p) {
-          if (len < TEAMMAX) team[len++] = *p;
-        }
-        if (*p == '-') {
+  WireText t(x + 5);
+  while (!t.atend()) {
+    if (t.at("\r   ")) {  // a line indented by three blanks or more
+      t.step();
+      t.skipwhile(' ');
+      if (asciiletter(t.peek())) {
+        int len = t.takewhile(teamname, team, TEAMMAX);
+        if (t.peek() == '-') {
           while (len > 0 && team[len - 1] == ' ') --len;
         }
         team[len] = '\0';
@@ -146,16 +145,16 @@ void doinjury(const char* x) {
       }
       continue;  // the character where the heading stopped is looked at afresh
     }
-    if (*p == '*') {
-      entry = p + 1;
-    } else if (*p == '.') {
+    if (t.peek() == '*') {
+      entry = t.here() + 1;
+    } else if (t.peek() == '.') {
       if (entry != nullptr && team[0] != '\0') {
-        buildentry(entry, p);
-        pages.place(injbuffer);
+        buildentry(entry, t.here(), text);
+        pages.place(text);
       }
       entry = nullptr;
     }
-    ++p;
+    t.step();
   }
   pages.finish();
 }

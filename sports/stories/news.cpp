@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "sports/core/logs.h"
+#include "sports/core/wiretext.h"
 #include "sports/stories/storypage.h"
 
 namespace sports {
@@ -77,64 +78,56 @@ class Briefs {
 void Briefs::read(const char* b) {
   State state = MARKER;
   int sportlen = 0;
-  const char* p = b;
-  while (*p != '\0') {
+  WireText t(b);
+  while (!t.atend()) {
     switch (state) {
       case MARKER:
-        if (std::strncmp(p, "=== As of", 9) == 0) {
-          p += 9;
+        if (t.skip("=== As of")) {
           state = HEADER;
-        } else if (std::strncmp(p, "===\r", 4) == 0) {
-          p += 4;
+        } else if (t.skip("===\r")) {
           startparagraph();
           state = PARAGRAPH;
-        } else if (std::strncmp(p, "=== ", 4) == 0) {
-          p += 4;
+        } else if (t.skip("=== ")) {
           sportlen = 0;
           state = SPORTNAME;
         } else {
-          ++p;
+          t.step();
         }
         break;
       case HEADER:
-        if (std::strncmp(p, " ===\r", 5) == 0) {
-          p += 5;
-          state = MARKER;
-        } else {
-          ++p;
-        }
+        if (!t.skippast(" ===\r")) return;  // the header line never ends: nothing follows it
+        state = MARKER;
         break;
       case SPORTNAME:
-        if (std::strncmp(p, " ===\r", 5) == 0) {
-          p += 5;
+        if (t.skip(" ===\r")) {
           sport_[sportlen] = '\0';
           platform::cprintf("GOT NEWS SPORT [%s]\r\n", sport_);
           startparagraph();
           state = PARAGRAPH;
-        } else if (asciiletter(*p) || *p == ' ') {
-          if (sportlen < SPORTMAX) sport_[sportlen++] = *p;
-          ++p;
+        } else if (asciiletter(t.peek()) || t.peek() == ' ') {
+          if (sportlen < SPORTMAX) sport_[sportlen++] = t.peek();
+          t.step();
         } else {
           error("malformed sport in news story");
           std::strcpy(sport_, "General");
           state = MARKER;
         }
         break;
-      case PARAGRAPH:
-        if (std::strncmp(p, "\r \r", 3) == 0) {
-          p += 3;
+      case PARAGRAPH: {
+        if (t.skip(ENDMARK)) {
           finishparagraph();
           state = MARKER;
-        } else if (asciiletter(*p) || asciidigit(*p) || asciipunct(*p)) {
-          add(*p);
-          ++p;
-        } else if (asciiwhite(*p) && !asciiwhite(p[1])) {
-          add(' ');
-          ++p;
-        } else {
-          ++p;
+          break;
         }
+        char c = t.peek();
+        if (asciiletter(c) || asciidigit(c) || asciipunct(c)) {
+          add(c);
+        } else if (asciiwhite(c) && !asciiwhite(t.following())) {
+          add(' ');  // a run of white space is one blank, where the run ends
+        }
+        t.step();
         break;
+      }
     }
   }
 }

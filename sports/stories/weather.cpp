@@ -6,17 +6,15 @@
 // once its bytes and the next game's text with 20 bytes for its site line reach 850.
 #include "sports/stories/weather.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/clock.h"
+#include "sports/core/wiretext.h"
 #include "sports/stories/storypage.h"
 
 namespace sports {
-
-char wtbuff[WTBUFFSIZE];
 
 namespace {
 
@@ -80,11 +78,6 @@ bool gamelinechar(char c) {
 // sitechar(c): true for what a site name may hold.
 bool sitechar(char c) { return asciiletter(c) || asciidigit(c) || c == ' ' || c == '.'; }
 
-// at(p): true when p begins " AT ", in any case.
-bool at(const char* p) {
-  return p[0] == ' ' && asciiupper(p[1]) == 'A' && asciiupper(p[2]) == 'T' && p[3] == ' ';
-}
-
 // The pages of one story while it is read.
 class WeatherPages {
  public:
@@ -126,6 +119,83 @@ class WeatherPages {
   PageSeries series_;
 };
 
+// readgames(x, pages): reads the games of the story text x, from the slug's story type on, and
+// places each on the pages as its end line comes. Returns at the end of the text, or where no
+// line follows that could begin a game.
+void readgames(const char* x, WeatherPages& pages) {
+  char team[SITEMAX + 1] = "";
+  char text[WTBUFFSIZE];  // the weather text of the game being read
+  State state = SKIPLINE;
+  int len = 0;
+  bool space = false;  // the last character put in text is a space
+
+  WireText t(x);
+  while (!t.atend()) {
+    switch (state) {
+      case SKIPLINE:
+        if (!t.skipline()) return;
+        state = GAMELINE;
+        break;
+      case GAMELINE:
+        if (t.skipnocase(" AT ")) {
+          state = SITENAME;
+        } else if (gamelinechar(t.peek())) {
+          t.step();
+        } else {
+          state = SKIPLINE;
+        }
+        break;
+      case SITENAME:
+        len = t.takewhile(sitechar, team, SITEMAX);
+        if (t.peek() == ',') {
+          team[len] = '\0';
+          for (int i = 0; i < len; ++i) team[i] = asciiupper(team[i]);
+          state = GAMEREST;
+        } else {
+          state = SKIPLINE;
+        }
+        break;
+      case GAMEREST:
+        if (!t.skipline()) return;
+        state = SEPARATOR;
+        break;
+      case SEPARATOR:
+        if (t.peek() == '\r') {
+          t.step();
+          len = 0;
+          space = true;
+          state = TEXT;
+        } else if (t.peek() == ' ' || t.peek() == '-') {
+          t.step();
+        } else {
+          state = SKIPLINE;
+        }
+        break;
+      case TEXT: {
+        if (t.skip(ENDMARK)) {
+          text[len] = '\0';
+          condensewth(text);
+          pages.place(team, text);
+          state = SKIPLINE;
+          break;
+        }
+        char c = t.peek();
+        if (asciiwhite(c)) {
+          if (len < WTBUFFSIZE - 1 && !space) {
+            text[len++] = ' ';
+            space = true;
+          }
+        } else if (len < WTBUFFSIZE - 1) {
+          text[len++] = c;
+          space = false;
+        }
+        t.step();
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void strtrans(char* a, const char* b, const char* c) {
@@ -155,80 +225,7 @@ void doweather(const char* x) {
   const Sport* sport = picksport(x);
   if (sport == nullptr) return;
   WeatherPages pages(*sport);
-  char team[SITEMAX + 1] = "";
-  State state = SKIPLINE;
-  int len = 0;
-  bool space = false;  // the last character put in wtbuff is a space
-
-  const char* p = x + 5;
-  while (*p != '\0') {
-    switch (state) {
-      case SKIPLINE:
-        if (*p == '\r') state = GAMELINE;
-        ++p;
-        break;
-      case GAMELINE:
-        if (at(p)) {
-          p += 4;
-          len = 0;
-          state = SITENAME;
-        } else if (gamelinechar(*p)) {
-          ++p;
-        } else {
-          state = SKIPLINE;
-        }
-        break;
-      case SITENAME:
-        if (*p == ',') {
-          team[len] = '\0';
-          for (int i = 0; i < len; ++i) team[i] = asciiupper(team[i]);
-          state = GAMEREST;
-        } else if (sitechar(*p)) {
-          if (len < SITEMAX) team[len++] = *p;
-          ++p;
-        } else {
-          state = SKIPLINE;
-        }
-        break;
-      case GAMEREST:
-        if (*p == '\r') state = SEPARATOR;
-        ++p;
-        break;
-      case SEPARATOR:
-        if (*p == '\r') {
-          ++p;
-          len = 0;
-          space = true;
-          state = TEXT;
-        } else if (*p == ' ' || *p == '-') {
-          ++p;
-        } else {
-          state = SKIPLINE;
-        }
-        break;
-      case TEXT:
-        if (std::strncmp(p, "\r \r", 3) == 0) {
-          p += 3;
-          wtbuff[len] = '\0';
-          condensewth(wtbuff);
-          pages.place(team, wtbuff);
-          state = SKIPLINE;
-        } else if (asciiwhite(*p)) {
-          if (len < WTBUFFSIZE - 1 && !space) {
-            wtbuff[len++] = ' ';
-            space = true;
-          }
-          ++p;
-        } else {
-          if (len < WTBUFFSIZE - 1) {
-            wtbuff[len++] = *p;
-            space = false;
-          }
-          ++p;
-        }
-        break;
-    }
-  }
+  readgames(x + 5, pages);
   pages.finish();
 }
 
