@@ -188,11 +188,8 @@ TEST_F(PageWriterTest, APageWhoseWriteFailsInPlaceIsRemoved) {
   sports::PageFile page(LOG);
   ASSERT_TRUE(page.open("BOX01.OUT"));
   page.put(std::string(2000, 'x'));
-  bool whole = page.close();
-  if (platform::faultcalls(platform::FaultOp::Write) == 0) {
-    GTEST_SKIP() << "File writes a regular file through a C stream: the fault seam sees no write";
-  }
-  EXPECT_FALSE(whole);
+  EXPECT_FALSE(page.close());
+  EXPECT_FALSE(platform::faultpending(platform::FaultOp::Write));
   EXPECT_FALSE(scratch_.exists("BOX01.OUT"));
   EXPECT_EQ(errors(), "04/12 09:05 - Could not write BOX01.OUT.\r\n");
 }
