@@ -29,6 +29,7 @@
 #include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace platform {

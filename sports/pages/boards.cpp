@@ -5,15 +5,13 @@
 // The title block stands in for the ticker and the score board on the first beep of the day.
 #include "sports/pages/boards.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "sports/core/gameclock.h"
-#include "sports/core/logs.h"
+#include "sports/core/pagewriter.h"
 #include "sports/core/settings.h"
 #include "sports/core/sporttable.h"
 #include "sports/core/teams.h"
@@ -50,43 +48,10 @@ void tickerheading(unsigned hour, unsigned min, int page) {
   printcredits();
 }
 
-// A board file: written byte for byte, and its characters counted for the finals' break.
-class BoardFile {
- public:
-  // open(name): creates the file; on failure reports it and the lines that follow are dropped.
-  void open(const char* name) {
-    close();
-    std::snprintf(name_, sizeof name_, "%s", name);
-    if (!file_.open(name_, platform::File::Write, false)) {
-      error("Couldn't open board file:%s", name_);
-    }
-  }
-  // printf(format, ...): one formatted text; returns the number of its characters, written or not.
-  int printf(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    char buf[128];
-    va_list ap;
-    va_start(ap, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, ap);
-    va_end(ap);
-    if (n < 0) return 0;
-    if (static_cast<size_t>(n) >= sizeof buf) n = sizeof buf - 1;
-    if (file_.isopen()) file_.write(buf, static_cast<size_t>(n));
-    return n;
-  }
-  // close(): closes the file if it is open; a write that failed on the way is reported, and the
-  // board cut short is removed, so that nothing sends it on short.
-  void close() {
-    if (file_.isopen() && !file_.close()) {
-      error("Couldn't write board file:%s", name_);
-      platform::discardfile(name_);
-    }
-  }
-  ~BoardFile() { close(); }
-
- private:
-  platform::File file_;
-  char name_[32] = "";
-};
+// The log lines of a board file that cannot be created or was cut short. A board file is a
+// page of the page writer, written byte for byte; what its printf returns counts the finals'
+// characters for their break, whether or not the file could be created.
+constexpr PageLog BOARDLOG{"Couldn't open board file:%s", "Couldn't write board file:%s"};
 
 // titleblock(title, print): hands print the seven lines of the title block, with the given title line.
 template <typename Print>
@@ -140,7 +105,7 @@ void ticker() {
 }
 
 void scoreboard(const char* fname) {
-  BoardFile out;
+  PageFile out(BOARDLOG);
   if (copyright) {
     out.open(fname);
     titleblock(BOARDTITLE, [&out](const char* line) { out.printf("%s\n", line); });
@@ -181,7 +146,7 @@ void scoreboard(const char* fname) {
 }
 
 void finalboard() {
-  BoardFile out;
+  PageFile out(BOARDLOG);
   int count = FINALSLIMIT;
   int filenumber = 0;
   const game* previous = nullptr;

@@ -39,6 +39,17 @@ void dateline(const date& d) {
   bprintf("*%.10s (%5.5s)\n", dowlong(&d), date2str(md, &d));
 }
 
+// startdategroup(d): begins the group of the day d on the page: an empty line and its date line,
+// and true, while the page holds fewer than DATEGROUPLIMIT characters; else false and nothing
+// added: the page ends before the day, which begins the next page under the continuation
+// heading's date line.
+bool startdategroup(const date& d) {
+  if (beeplen >= DATEGROUPLIMIT) return false;
+  emptyline();
+  dateline(d);
+  return true;
+}
+
 // The break tests: the current-games pages end at the limit, the others only past it.
 bool atlimit(int) { return beeplen >= PAGELIMIT; }
 bool pastlimit(int) { return beeplen > PAGELIMIT; }
@@ -107,16 +118,10 @@ void currentgames(const char* title, const char* page1, const char* page2, const
     emptyline();
     dateline(current);
   };
-  // A new day gets its date line, on this page when there is room, else atop the next one.
   auto full = [&](int i) {
     if (datecmp(lines[i]->day, current) != 0) {
       current = lines[i]->day;
-      if (beeplen >= DATEGROUPLIMIT) {
-        beeplen = PAGELIMIT;
-      } else {
-        emptyline();
-        dateline(current);
-      }
+      if (!startdategroup(current)) return true;
     }
     return atlimit(i);
   };
