@@ -8,8 +8,8 @@
 // included. Where the directory cannot be watched, or the watch loses track, it is searched afresh
 // that turn. The name at the head of the list is taken only if it still opens as a file.
 //
-// A file that cannot be opened stays in the list and is tried again on every turn, but the files
-// behind it are taken meanwhile. A file that was read but cannot be deleted was processed once;
+// A file that cannot be opened, or whose read fails, stays in the list and is tried again on every
+// turn, but the files behind it are taken meanwhile. A file that was read but cannot be deleted was processed once;
 // its name is set aside so the story is not processed again and again, until the watch sees the
 // file go (then a file of that name is a new story) or the run ends.
 //
@@ -72,6 +72,7 @@ struct Intake {
   std::set<std::string, DosOrder> waiting;      // story files in the directory, first one first
   std::set<std::string> setaside;               // read but not deleted: not taken again this run
   std::set<std::string> unopened;               // could not be opened; logged once
+  std::set<std::string> unread;                 // opened, but the read failed; logged once
   std::set<std::string> links;                  // links to no regular file yet
   int64_t linkcheck = 0;                        // elapsedms() when links was last looked at
 };
@@ -92,8 +93,10 @@ void search() {
   intake.links = std::set<std::string>(found.links().begin(), found.links().end());
   intake.linkcheck = platform::elapsedms();
   // A name that is gone is forgotten; should it come back unopenable it is logged again.
-  for (auto it = intake.unopened.begin(); it != intake.unopened.end();) {
-    it = intake.waiting.count(*it) ? std::next(it) : intake.unopened.erase(it);
+  for (std::set<std::string>* logged : {&intake.unopened, &intake.unread}) {
+    for (auto it = logged->begin(); it != logged->end();) {
+      it = intake.waiting.count(*it) ? std::next(it) : logged->erase(it);
+    }
   }
 }
 
@@ -136,6 +139,7 @@ void refresh(const std::string& path) {
       // Gone: a file that comes under this name later is a new story, taken and reported anew.
       intake.waiting.erase(c.name);
       intake.unopened.erase(c.name);
+      intake.unread.erase(c.name);
       intake.setaside.erase(c.name);
       if (c.link) intake.links.insert(c.name);
     } else if (intake.setaside.count(c.name) == 0) {
@@ -187,15 +191,34 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
     // again on every turn, does not fill the console. The messages go out in two writes, one
     // before the read and one when the file is gone, so the console shows at once what is being
     // done without a write for every step.
-    platform::cputs("opening  " + platform::escapename(file) + "....reading...");
+    //
+    // A story whose read fails (an I/O error) is not whole: it is left in the directory, as one
+    // that cannot be opened is, for a later turn, and the files behind it are taken meanwhile.
+    // Only the first failure is said; a file that failed before shows on the console only once it
+    // has been read.
+    const bool retry = intake.unread.count(*it) != 0;
+    const std::string opening = "opening  " + platform::escapename(file) + "....reading...";
+    if (!retry) platform::cputs(opening);
     size_t got = f.read(buffer, bufferlen - 1);
     buffer[got] = '\0';
+    const bool whole = !f.failed();
     f.close();
+    if (!whole) {
+      if (!retry) {
+        platform::cputs("failed...closing...left for a later turn.\r\n");
+        error("Could not read %s! Left for a later turn.", platform::escapename(file).c_str());
+        intake.unread.insert(*it);
+      }
+      ++it;
+      continue;
+    }
+    if (retry) platform::cputs(opening);
     if (!platform::removefile(file) && exists(file)) {
       error("Could not delete %s! Set aside until restart.", platform::escapename(file).c_str());
       intake.setaside.insert(*it);
     }
     intake.unopened.erase(*it);
+    intake.unread.erase(*it);
     intake.waiting.erase(it);
     platform::cputs("closing...deleting...done.\r\n");
     return 1;

@@ -25,11 +25,13 @@ bool readmore(const std::string& path);
 // oldest one. It finds the story file in `path` whose name sorts first, reads at most bufferlen - 1
 // of its bytes into `buffer` with a NUL behind them, and deletes it, with the five progress
 // messages on one console line. Returns 1 when a story was read, 0 when there is none to take;
-// `buffer` is then unchanged. Names compare as DOS showed them, in upper case, byte by byte. A file
-// that cannot be opened is passed over and tried again on later turns, after an error line the
-// first time; one that cannot be deleted is still returned, once, and then set aside, with an error
-// line, until it is seen to go or the run ends. One that another process still holds open for
-// writing is passed over without a word until it is closed.
+// `buffer` is then unchanged but for the bytes of a read that failed. Names compare as DOS showed
+// them, in upper case, byte by byte. A file that cannot be opened, or whose read fails (an I/O
+// error), is passed over and tried again on later turns, after an error line the first time (a
+// failed read ends its console line "failed...closing...left for a later turn."); one that cannot
+// be deleted is still returned, once, and then set aside, with an error line, until it is seen to
+// go or the run ends. One that another process still holds open for writing is passed over without
+// a word until it is closed.
 int findOldestFile(const std::string& path, char* buffer, size_t bufferlen);
 
 // createProcessedDir(path): makes the DONE directory (there is no PROCESSED one). It prints

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/faults.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "tests/support/capture.h"
@@ -49,6 +51,7 @@ class IntakeTest : public testing::Test {
   }
 
   void TearDown() override {
+    platform::clearfaults();
     sports::intakereset();
     sports::inbuffer = nullptr;
     sports::missederror = 0;
@@ -379,6 +382,43 @@ TEST_F(IntakeTest, AFileThatCannotBeOpenedDoesNotHoldUpTheOthers) {
   ASSERT_EQ(chmod("feed/A.TSN", 0644), 0);  // the receiver let go of it
   EXPECT_EQ(take(), "A");
   EXPECT_FALSE(here("A.TSN"));
+}
+
+// A story whose read fails (an I/O error) is not whole: it is not deleted as if taken, but left for
+// a later turn, said once in ERRORS.LOG and on the console, and the files behind it are taken
+// meanwhile. Failing again, it says nothing more; once it reads, it is taken as any story is.
+TEST_F(IntakeTest, AStoryWhoseReadFailsIsLeftForALaterTurn) {
+  put("A.TSN", "A whole");
+  put("B.TSN", "B");
+  put("C.TSN", "C");
+  platform::armfault(platform::FaultOp::Read, 1, EIO);
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "B"); }),
+            "opening  feed/A.TSN....reading...failed...closing...left for a later turn.\r\n"
+            "opening  feed/B.TSN....reading...closing...deleting...done.\r\n");
+  EXPECT_TRUE(here("A.TSN"));
+  EXPECT_FALSE(here("B.TSN"));
+
+  platform::armfault(platform::FaultOp::Read, 1, EIO);
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "C"); }),
+            "opening  feed/C.TSN....reading...closing...deleting...done.\r\n");
+  EXPECT_TRUE(here("A.TSN"));
+  std::string log = slurp("ERRORS.LOG");
+  EXPECT_EQ(lines(log), 1u) << log;
+  EXPECT_NE(log.find(" - Could not read feed/A.TSN! Left for a later turn.\r\n"), std::string::npos)
+      << log;
+
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "A whole"); }),
+            "opening  feed/A.TSN....reading...closing...deleting...done.\r\n");
+  EXPECT_FALSE(here("A.TSN"));
+  EXPECT_EQ(take(), "(none)");
+
+  // Taken once, a new file of the name that fails is a new failure, said anew.
+  put("A.TSN", "A again");
+  platform::armfault(platform::FaultOp::Read, 1, EIO);
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_TRUE(here("A.TSN"));
+  EXPECT_EQ(lines(slurp("ERRORS.LOG")), 2u);
+  EXPECT_EQ(take(), "A again");
 }
 
 TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
