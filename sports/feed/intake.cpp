@@ -13,6 +13,11 @@
 // its name is set aside so the story is not processed again and again, until the watch sees the
 // file go (then a file of that name is a new story) or the run ends.
 //
+// The path of the feed directory can come to name another directory (a link to it swapped, a
+// parent moved and made again) while the one watched stays as it was: the watch looks at what the
+// path names whenever it has been quiet for a while and at each beep, and moves to the new
+// directory with a full search.
+//
 // A symbolic link whose target is not a file yet is no story now, but its target can become one
 // without any change to the feed directory, so no watch would tell: such names are kept apart and
 // looked at again every LINKCHECKMS, and at every full search. Names are quoted on the
@@ -250,6 +255,7 @@ int64_t intakewait(int& fd) {
   auto sooner = [&ms](int64_t due) { ms = ms < 0 ? due : std::min(ms, due); };
   if (intake.watch->watching()) {
     fd = intake.watch->fd();
+    sooner(intake.watch->untillook());  // a quiet watch looks at what the path names now
   } else {
     sooner(RETRYMS);  // unwatched, only a search finds what came
   }
@@ -259,6 +265,10 @@ int64_t intakewait(int& fd) {
     sooner(std::max<int64_t>(0, intake.linkcheck + LINKCHECKMS - platform::elapsedms()));
   }
   return ms;
+}
+
+void checkfeedpath() {
+  if (intake.watch) intake.watch->lookagain();
 }
 
 void intakereset() { intake = Intake{}; }

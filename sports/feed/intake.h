@@ -43,9 +43,17 @@ bool createProcessedDir(const std::string& path);
 // took no story. Sets fd to the descriptor that news of the feed directory makes readable (-1
 // while the directory is not watched) and returns the milliseconds that may pass before the intake
 // must look again by itself: a second at most while a story is left for later (it could not be
-// opened, or its writer still holds it), a link points to no file yet, or the directory cannot be
-// watched; -1 when only news can bring the next story. Cannot fail.
+// opened or read, or its writer still holds it), a link points to no file yet, or the directory
+// cannot be watched; else the time until a watch that heard nothing looks whether the feed path
+// still names the directory it watches (DirWatch::QUIETMS, five seconds); 0 before the first
+// turn. Cannot fail.
 int64_t intakewait(int& fd);
+
+// checkfeedpath(): called by the main loop at each beep: the intake's next turn looks whether the
+// feed path still names the directory it watches, and if it has come to name another (a link to
+// it swapped, a parent moved and made again), watches that one and searches it in full. Cannot
+// fail.
+void checkfeedpath();
 
 // intakereset(): forgets what the intake knows of its feed directory (the names waiting, those set
 // aside, those it could not open) and stops watching it. For tests.

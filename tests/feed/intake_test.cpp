@@ -361,6 +361,47 @@ TEST_F(IntakeTest, AFeedDirectoryMovedAndMadeAnewIsFollowed) {
   EXPECT_EQ(take(), "D");
 }
 
+// The feed path comes to name another directory while the watched one stays as it was: a link to
+// it swapped, or its parent moved and made again. At the next beep (or once the watch has been
+// quiet for a while) the intake moves to the directory the path names, and takes its stories in
+// name order, the ones it found there before any that came later.
+TEST_F(IntakeTest, AFeedPathThatComesToNameAnotherDirectoryIsFollowed) {
+  fs::create_directories("a");
+  fs::create_directories("b");
+  fs::create_directory_symlink("a", "link");
+  spit("a/A.TSN", "A");
+  spit("a/A2.TSN", "A2");
+  auto takefrom = [this](const char* path) {
+    return sports::readmore(path) ? std::string(buffer_) : std::string("(none)");
+  };
+  EXPECT_EQ(takefrom("link"), "A");
+  fs::create_directory_symlink("b", "link.new");
+  fs::rename("link.new", "link");
+  spit("b/B2.TSN", "B2");
+  spit("b/B1.TSN", "B1");
+  sports::checkfeedpath();
+  EXPECT_EQ(takefrom("link"), "B1");
+  spit("b/B0.TSN", "B0");  // news of the new directory
+  EXPECT_EQ(takefrom("link"), "B0");
+  EXPECT_EQ(takefrom("link"), "B2");
+  EXPECT_EQ(takefrom("link"), "(none)");
+  EXPECT_TRUE(fs::exists("a/A2.TSN"));
+
+  // The parent moved and made again, a story waiting in the new feed directory already.
+  sports::intakereset();
+  fs::create_directories("site/feed");
+  spit("site/feed/C.TSN", "C");
+  spit("site/feed/D.TSN", "D");
+  EXPECT_EQ(takefrom("site/feed"), "C");
+  fs::rename("site", "site.old");
+  fs::create_directories("site/feed");
+  spit("site/feed/E.TSN", "E");
+  sports::checkfeedpath();
+  EXPECT_EQ(takefrom("site/feed"), "E");
+  EXPECT_EQ(takefrom("site/feed"), "(none)");
+  EXPECT_TRUE(fs::exists("site.old/feed/D.TSN"));
+}
+
 TEST_F(IntakeTest, AFileThatCannotBeOpenedDoesNotHoldUpTheOthers) {
   if (!unprivileged()) GTEST_SKIP() << "cannot give up root's right to read any file";
   put("A.TSN", "A");
@@ -495,16 +536,18 @@ TEST_F(IntakeTest, NothingIsTakenWithoutAStoryBuffer) {
 
 // What the main loop's wait learns after a turn without a story: the watch to wait on, which a
 // story's arrival and a writer's close make readable, and how soon the intake must look again by
-// itself (never while only news can bring a story; within a second while a story is left for
-// later, a link points to no file yet, or the directory cannot be watched).
+// itself (while only news can bring a story, when the quiet watch looks at what the feed path
+// names, five seconds after it last heard news; within a second while a story is left for later,
+// a link points to no file yet, or the directory cannot be watched).
 TEST_F(IntakeTest, TheLoopsWaitKnowsWhenToLookAgain) {
   auto readable = [](int fd) {
     pollfd p = {fd, POLLIN, 0};
     return poll(&p, 1, 0) == 1;
   };
+  auto quiet = [](int64_t ms) { return ms > 4000 && ms <= 5000; };
   int fd = -2;
   EXPECT_EQ(take(), "(none)");
-  EXPECT_EQ(sports::intakewait(fd), -1);
+  EXPECT_PRED1(quiet, sports::intakewait(fd));
   ASSERT_GE(fd, 0);
   EXPECT_FALSE(readable(fd));
   put("A.TSN", "A");
@@ -521,7 +564,11 @@ TEST_F(IntakeTest, TheLoopsWaitKnowsWhenToLookAgain) {
   EXPECT_TRUE(readable(fd));
   EXPECT_EQ(take(), "B");
   EXPECT_EQ(take(), "(none)");
-  EXPECT_EQ(sports::intakewait(fd), -1);
+  EXPECT_PRED1(quiet, sports::intakewait(fd));
+  sports::checkfeedpath();  // a beep: the next turn looks at once
+  EXPECT_EQ(sports::intakewait(fd), 0);
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_PRED1(quiet, sports::intakewait(fd));
 
   fs::create_symlink("../later", "feed/C.TSN");
   EXPECT_EQ(take(), "(none)");
