@@ -37,22 +37,31 @@ constexpr uint32_t LOSTSELF = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UN
 // watch: a story that was left while its writer held it open can be taken now.
 constexpr uint32_t CLOSENEWS = IN_CLOSE_WRITE;
 
-// searchable(dir, name): true if a DirSearch would return the entry now: a regular file, symbolic
-// links followed. The caller has checked the name.
-bool searchable(const std::string& dir, const std::string& name) {
+// lookat(dir, name): what a DirSearch would make of the entry now, as a DirChange: found (a
+// regular file, symbolic links followed), a link to no file, or not to be looked at at all. The
+// caller has checked the name.
+DirChange lookat(const std::string& dir, std::string name) {
+  DirChange c;
   std::string path = joinpath(dir, name);
+  c.name = std::move(name);
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// islink(dir, name): true if the entry is a symbolic link, whatever it points to.
-bool islink(const std::string& dir, const std::string& name) {
-  std::string path = joinpath(dir, name);
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    c.found = true;
+  } else if (lstat(path.c_str(), &st) == 0) {
+    c.link = S_ISLNK(st.st_mode);
+  } else {
+    c.unknown = errno != ENOENT && errno != ENOTDIR;
+  }
+  return c;
 }
 
 }  // namespace
+
+bool unexaminable(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 || lstat(path.c_str(), &st) == 0) return false;
+  return errno != ENOENT && errno != ENOTDIR;
+}
 
 DirWatch::DirWatch(const std::string& dir, const std::string& mask)
     : dir_(dir.empty() ? "/" : dir), mask_(mask) {
@@ -184,10 +193,10 @@ bool DirWatch::poll(std::vector<DirChange>& changes) {
     quietsince_ = now;
   }
 
+  // A name that came but cannot be looked at (the directory may not be searched for now) is not
+  // gone: the caller learns that it cannot tell yet.
   for (auto& [name, came] : news) {
-    bool found = came && searchable(dir_, name);
-    bool link = came && !found && islink(dir_, name);
-    changes.push_back(DirChange{std::move(name), found, link});
+    changes.push_back(came ? lookat(dir_, std::move(name)) : DirChange{std::move(name)});
   }
   return true;
 }

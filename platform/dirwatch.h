@@ -18,9 +18,16 @@ namespace platform {
 // One name whose entry came, went or changed since the last poll.
 struct DirChange {
   std::string name;
-  bool found = false;  // a DirSearch with the watch's mask would return the entry now
-  bool link = false;   // not found, but a symbolic link: its target may become a file later
+  bool found = false;    // a DirSearch with the watch's mask would return the entry now
+  bool link = false;     // not found, but a symbolic link: its target may become a file later
+  bool unknown = false;  // not found, because the entry could not be looked at (the directory may
+                         // not be searched for now): a later search tells
 };
+
+// unexaminable(path): true when the entry at path can be looked at neither as a file nor as a
+// link, for a reason other than that it is not there (the directory it is in may not be searched
+// for now, say): whether a search would return it cannot be told until then. Cannot fail.
+bool unexaminable(const std::string& path);
 
 // A watch on one directory for the entries a DirSearch with the same mask returns: regular files
 // (links followed) that are not hidden, their names matching the mask without regard to case.
@@ -41,7 +48,7 @@ class DirWatch {
 
   // poll(changes): appends one DirChange for every name of the mask that was created, moved in,
   // deleted or moved out since the last poll (or since the watch began), with whether it can be
-  // found now. Returns true when that is the whole news. Returns false when the watch cannot tell
+  // found now, or cannot be told now. Returns true when that is the whole news. Returns false when the watch cannot tell
   // (no watch could be set, the kernel dropped news, the directory itself was moved, removed or
   // replaced): the caller must then search the directory afresh, and the watch, set again where it
   // can be, carries on from the moment of this call. Never blocks.

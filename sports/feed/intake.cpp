@@ -18,6 +18,11 @@
 // path names whenever it has been quiet for a while and at each beep, and moves to the new
 // directory with a full search.
 //
+// A feed directory that cannot be read for a while (its mode taken away) still brings news of the
+// stories that come, but none of them can be looked at: they are not gone. The list is then stale,
+// and every turn searches again until a search can read the whole directory, which puts them in
+// their places: the turn after takes what a fresh search would pick.
+//
 // A symbolic link whose target is not a file yet is no story now, but its target can become one
 // without any change to the feed directory, so no watch would tell: such names are kept apart and
 // looked at again every LINKCHECKMS, and at every full search. Names are quoted on the
@@ -80,6 +85,10 @@ struct Intake {
   std::set<std::string> unread;                 // opened, but the read failed; logged once
   std::set<std::string> links;                  // links to no regular file yet
   int64_t linkcheck = 0;                        // elapsedms() when links was last looked at
+  // The list may lack names that a search would find now: the last search could not read the
+  // whole directory, or news came of a name that could not be looked at (the directory may not be
+  // read for now). Every turn searches again until a search reads it all.
+  bool stale = false;
 };
 
 Intake intake;
@@ -87,14 +96,23 @@ Intake intake;
 // storypath(name): the path of a file in the feed directory.
 std::string storypath(const std::string& name) { return platform::joinpath(intake.path, name); }
 
-// search(): fills the list of waiting names from a full search of the directory.
+// search(): fills the list of waiting names from a full search of the directory. A search that
+// could not read the whole directory adds what it found, forgets nothing, and leaves the list
+// stale, to be searched again at the next turn.
 void search() {
-  intake.waiting.clear();
+  std::set<std::string, DosOrder> names;
   platform::DirSearch found(intake.path, STORYMASK, platform::DirSearch::NamesOnly);
   platform::FindEntry e;
   while (found.next(e)) {
-    if (intake.setaside.count(e.name) == 0) intake.waiting.insert(std::move(e.name));
+    if (intake.setaside.count(e.name) == 0) names.insert(std::move(e.name));
   }
+  intake.stale = found.failed();
+  if (intake.stale) {
+    intake.waiting.insert(names.begin(), names.end());
+    intake.links.insert(found.links().begin(), found.links().end());
+    return;
+  }
+  intake.waiting = std::move(names);
   intake.links = std::set<std::string>(found.links().begin(), found.links().end());
   intake.linkcheck = platform::elapsedms();
   // A name that is gone is forgotten; should it come back unopenable it is logged again.
@@ -139,6 +157,12 @@ void refresh(const std::string& path) {
     return;
   }
   for (const platform::DirChange& c : changes) {
+    if (c.unknown) {
+      // Not gone: it came, but cannot be looked at for now. The search that can read the
+      // directory again finds it, in its place among the others.
+      intake.stale = true;
+      continue;
+    }
     intake.links.erase(c.name);
     if (!c.found) {
       // Gone: a file that comes under this name later is a new story, taken and reported anew.
@@ -151,7 +175,11 @@ void refresh(const std::string& path) {
       intake.waiting.insert(c.name);
     }
   }
-  checklinks();
+  if (intake.stale) {
+    search();
+  } else {
+    checklinks();
+  }
 }
 
 // exists(file): true if the file is still in the directory.
@@ -172,15 +200,20 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
     if (!f.open(file, platform::File::Read, false)) {
       if (intake.unopened.count(*it)) {
         ++it;
-      } else if (!exists(file)) {
+      } else if (exists(file)) {
+        error("Could not open %s! Left for a later turn.", platform::escapename(file).c_str());
+        intake.unopened.insert(*it);
+        ++it;
+      } else if (platform::unexaminable(file)) {
+        // The directory may not be searched for now: whether the file is still there, the next
+        // search that can read it tells.
+        intake.stale = true;
+        ++it;
+      } else {
         // Taken away between the search and now, or a link whose target went: should the link
         // still be there, its target may come back.
         intake.links.insert(*it);
         it = intake.waiting.erase(it);
-      } else {
-        error("Could not open %s! Left for a later turn.", platform::escapename(file).c_str());
-        intake.unopened.insert(*it);
-        ++it;
       }
       continue;
     }
@@ -260,7 +293,7 @@ int64_t intakewait(int& fd) {
     sooner(RETRYMS);  // unwatched, only a search finds what came
   }
   // After a turn without a story every name still waiting was left for later.
-  if (!intake.waiting.empty()) sooner(RETRYMS);
+  if (!intake.waiting.empty() || intake.stale) sooner(RETRYMS);
   if (!intake.links.empty()) {
     sooner(std::max<int64_t>(0, intake.linkcheck + LINKCHECKMS - platform::elapsedms()));
   }

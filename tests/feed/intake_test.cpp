@@ -462,6 +462,34 @@ TEST_F(IntakeTest, AStoryWhoseReadFailsIsLeftForALaterTurn) {
   EXPECT_EQ(take(), "A again");
 }
 
+// While the feed directory cannot be read, stories still come (its receiver may be root), and the
+// watch tells of them, but none can be looked at, nor can a story seen before. None of them is
+// gone: once the directory can be read, they are taken in name order with those that came after,
+// exactly as a fresh search would pick them, and nothing is logged for the time it was shut.
+TEST_F(IntakeTest, StoriesThatCameWhileTheDirectoryCouldNotBeReadAreTakenInOrder) {
+  if (!unprivileged()) GTEST_SKIP() << "cannot give up root's right to read any directory";
+  put("B.TSN", "B");
+  put("Z.TSN", "Z");
+  EXPECT_EQ(take(), "B");  // Z is known now
+  ASSERT_EQ(chmod("feed", 0), 0);
+  ASSERT_EQ(seteuid(0), 0);  // the receiver
+  put("C.TSN", "C");
+  put("A.TSN", "A");
+  ASSERT_EQ(seteuid(NOBODY), 0);
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_EQ(take(), "(none)");
+  int fd = -1;
+  EXPECT_EQ(sports::intakewait(fd), 1000) << "looked at again within a second";
+  ASSERT_EQ(chmod("feed", 0755), 0);
+  put("Y.TSN", "Y");
+  EXPECT_EQ(take(), "A");
+  EXPECT_EQ(take(), "C");
+  EXPECT_EQ(take(), "Y");
+  EXPECT_EQ(take(), "Z");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_FALSE(fs::exists("ERRORS.LOG"));
+}
+
 TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
   if (!unprivileged()) GTEST_SKIP() << "cannot give up root's right to delete any file";
   put("A.TSN", "A");
