@@ -278,7 +278,16 @@ bool readmore(const std::string& path) {
 bool createProcessedDir(const std::string& path) {
   std::string dir = platform::joinpath(path, "DONE");
   platform::cprintf("Creating %s....\r\n", dir.c_str());
-  return platform::makedir(dir);
+  if (platform::makedir(dir)) return true;
+  // DONE there already is the usual case. A feed directory that is not there (or is no directory)
+  // is said: the intake looks for it every second and takes its stories once it is made.
+  if (!platform::isdirectory(path.empty() ? "/" : path)) {
+    const std::string name = platform::escapename(path);
+    platform::cprintf("No feed directory %s! Its stories are taken once it is there.\r\n",
+                      name.c_str());
+    error("No feed directory %s! Its stories are taken once it is there.", name.c_str());
+  }
+  return false;
 }
 
 int64_t intakewait(int& fd) {

@@ -36,7 +36,9 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen);
 
 // createProcessedDir(path): makes the DONE directory (there is no PROCESSED one). It prints
 // "Creating path/DONE....\r\n" and makes that directory. Returns true if it was made; false when it
-// exists already or cannot be made, which is no error.
+// exists already or cannot be made, which is no error. A feed directory `path` that is not there
+// (or is no directory) is said on the console and in ERRORS.LOG: "No feed directory path! Its
+// stories are taken once it is there."
 bool createProcessedDir(const std::string& path);
 
 // intakewait(fd): what the main loop's wait needs from the intake after a turn in which readmore

@@ -159,4 +159,33 @@ TEST(FeedDirectory, StoriesThatCameWhileItCouldNotBeReadAreTakenOnceItCan) {
   EXPECT_EQ(site.s.read("ERRORS.LOG"), "");
 }
 
+// A feed directory that is not there at the start: the console and ERRORS.LOG say so, nothing is
+// made, and the stories are taken once the directory has been made.
+TEST(FeedDirectory, AMissingOneIsSaidAndTakenOnceItIsMade) {
+  e2e::Site site;
+  const std::string missing =
+      "No feed directory feed! Its stories are taken once it is there.";
+  bool made = false;
+  e2e::Options o;
+  o.tick = [&](const std::string& out) {
+    // Made once the run is under way: the status line of a turn follows the message.
+    size_t said = out.find(missing);
+    if (!made && said != std::string::npos && contains(out.substr(said), "Quit")) {
+      fs::create_directories(site.s.path("feed"));
+      drop(site, "feed/S1.TSN", "story one\r");
+      made = true;
+    }
+    return false;
+  };
+  e2e::Result r = site.run({"/Pfeed", "/V3600"}, {{200, "Q", "feed/S1.TSN....reading"}}, CLOCK, o);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_FALSE(r.timedout);
+  EXPECT_TRUE(contains(r.out, "creating PROCESSED directory...\n\rCreating feed/DONE....\r\n" +
+                                  missing + "\r\n"))
+      << r.out;
+  EXPECT_TRUE(contains(r.out, taken("S1.TSN"))) << r.out;
+  EXPECT_EQ(site.s.read("ERRORS.LOG"), "05/14 10:30 - " + missing + "\r\n");
+  EXPECT_EQ(site.s.list("feed"), std::vector<std::string>{}) << "DONE is made at the next start or day";
+}
+
 }  // namespace

@@ -543,10 +543,18 @@ TEST_F(IntakeTest, ProcessedDirectoryIsMadeOnce) {
   EXPECT_TRUE(fs::is_directory("feed/DONE"));
   EXPECT_TRUE(fs::is_empty("feed/DONE"));
 
-  EXPECT_EQ(capturestdout([] { EXPECT_FALSE(sports::createProcessedDir("nosuchdir")); }),
-            "Creating nosuchdir/DONE....\r\n");
-  EXPECT_FALSE(fs::exists("nosuchdir"));
   EXPECT_FALSE(fs::exists("ERRORS.LOG"));
+
+  // A feed directory that is not there is said, on the console and in ERRORS.LOG, and not made.
+  EXPECT_EQ(capturestdout([] { EXPECT_FALSE(sports::createProcessedDir("nosuchdir")); }),
+            "Creating nosuchdir/DONE....\r\n"
+            "No feed directory nosuchdir! Its stories are taken once it is there.\r\n");
+  EXPECT_FALSE(fs::exists("nosuchdir"));
+  std::string log = slurp("ERRORS.LOG");
+  EXPECT_EQ(lines(log), 1u) << log;
+  EXPECT_NE(log.find(" - No feed directory nosuchdir! Its stories are taken once it is there.\r\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(IntakeTest, NothingIsTakenWithoutAStoryBuffer) {
