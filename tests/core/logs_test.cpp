@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/faults.h"
+#include "platform/files.h"
 #include "tests/support/clock.h"
 #include "tests/support/scratch.h"
 
@@ -31,7 +34,12 @@ using testsupport::TestClock;
 class LogsTest : public testing::Test {
  protected:
   void SetUp() override { missederror = 0; }
-  void TearDown() override { missederror = 0; }
+  // The layer keeps the logs open between entries: they are let go with the scratch directory.
+  void TearDown() override {
+    platform::clearfaults();
+    platform::closeappends();
+    missederror = 0;
+  }
 
   TestClock clock_{APR12_0905};
 
@@ -124,6 +132,34 @@ TEST_F(LogsTest, TraceRecord) {
   sports::printflat("LABEL", "ab\r\n\x7f\xff~");
   sports::printflat("", "");
   EXPECT_EQ(slurp("Flat.log"), "\r\r\nFLAT LABEL >ab[0d][0a][7f][ff]~<\r\r\n\r\r\nFLAT  ><\r\r\n");
+}
+
+// A write to Flat.log that fails (a full disk) is said in ERRORS.LOG as a story log's is, once for
+// a stretch of failed writes, whether of a record or of a trace; a write that gets through ends
+// the stretch, and the next failure is said again.
+TEST_F(LogsTest, AFailedTraceWriteIsSaidOnceAStretch) {
+  const std::string SAID = "04/12 09:05 - Couldn't write log file.\r\n";
+  auto full = [] { platform::armfault(platform::FaultOp::Write, 1, ENOSPC); };
+  full();
+  sports::printflat("A", "a");
+  EXPECT_EQ(slurp("ERRORS.LOG"), SAID);
+  full();
+  sports::printflat("B", "b");
+  {
+    sports::FlatTrace trace("c");
+    trace.add("C", "c");
+    full();
+  }
+  EXPECT_EQ(slurp("ERRORS.LOG"), SAID) << "the same stretch";
+  sports::printflat("D", "d");
+  {
+    sports::FlatTrace trace("e");
+    trace.add("E", "e");
+    full();
+  }
+  EXPECT_EQ(slurp("ERRORS.LOG"), SAID + SAID);
+  EXPECT_EQ(slurp("Flat.log"), "\r\r\nFLAT D >d<\r\r\n");
+  EXPECT_EQ(missederror, 0);
 }
 
 // One story's entry and trace write at most 64 KB to Flat.log. The records that fit whole, with
