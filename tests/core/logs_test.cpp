@@ -231,4 +231,24 @@ TEST_F(LogsTest, AStoryWritesAtMost64KBToFlatLog) {
   }
 }
 
+// An entry is continued by one trace only: a story whose trace is empty takes its entry's share of
+// the 64 KB with it, and the next trace, which continues no entry, has the whole 64 KB: 63 KB of
+// records are written whole, not cut as if the old entry still stood before them.
+TEST_F(LogsTest, AnEntryIsContinuedByOneTraceOnly) {
+  const std::string entry(3000, 'e');
+  const std::string plain(1010, 'a');
+  sports::printflat("IN PROCESS", entry.c_str());
+  { sports::FlatTrace nothing(entry.c_str()); }
+  const size_t before = slurp("Flat.log").size();
+  {
+    sports::FlatTrace trace(plain.c_str());
+    for (int i = 0; i < 63; ++i) trace.add("L", plain.c_str());
+  }
+  std::string flat = slurp("Flat.log");
+  const std::string record = "\r\r\nFLAT L >" + plain + "<\r\r\n";
+  ASSERT_GE(63 * record.size(), 63u * 1024);  // 63 KB, which the old entry's 3 KB would cut
+  EXPECT_EQ(flat.size() - before, 63 * record.size());
+  EXPECT_EQ(flat.find("trace cut"), std::string::npos);
+}
+
 }  // namespace
