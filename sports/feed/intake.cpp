@@ -9,9 +9,9 @@
 // that turn. The name at the head of the list is taken only if it still opens as a file.
 //
 // A file that cannot be opened, or whose read fails, stays in the list and is tried again on every
-// turn, but the files behind it are taken meanwhile. A file that was read but cannot be deleted was processed once;
-// its name is set aside so the story is not processed again and again, until the watch sees the
-// file go (then a file of that name is a new story) or the run ends.
+// turn, but the files behind it are taken meanwhile. A file that was read but cannot be deleted
+// was processed once; its name is set aside so the story is not processed again and again, until
+// the watch sees the file go (then a file of that name is a new story) or the run ends.
 //
 // The path of the feed directory can come to name another directory (a link to it swapped, a
 // parent moved and made again) while the one watched stays as it was: the watch looks at what the
