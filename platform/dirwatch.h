@@ -48,10 +48,11 @@ class DirWatch {
 
   // poll(changes): appends one DirChange for every name of the mask that was created, moved in,
   // deleted or moved out since the last poll (or since the watch began), with whether it can be
-  // found now, or cannot be told now. Returns true when that is the whole news. Returns false when the watch cannot tell
-  // (no watch could be set, the kernel dropped news, the directory itself was moved, removed or
-  // replaced): the caller must then search the directory afresh, and the watch, set again where it
-  // can be, carries on from the moment of this call. Never blocks.
+  // found now, or cannot be told now. Returns true when that is the whole news. Returns false when
+  // the watch cannot tell (no watch could be set, the kernel dropped news, the directory itself
+  // was moved, removed or replaced, the path names another directory now): the caller must then
+  // search the directory afresh, and the watch, set again where it can be, carries on from the
+  // moment of this call. Never blocks.
   bool poll(std::vector<DirChange>& changes);
 
   // lookagain(): the next poll looks at what the path names, news or none. Cannot fail.

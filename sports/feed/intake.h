@@ -46,9 +46,9 @@ bool createProcessedDir(const std::string& path);
 // while the directory is not watched) and returns the milliseconds that may pass before the intake
 // must look again by itself: a second at most while a story is left for later (it could not be
 // opened or read, or its writer still holds it), a link points to no file yet, or the directory
-// cannot be watched or searched whole; else the time until a watch that heard nothing looks whether the feed path
-// still names the directory it watches (DirWatch::QUIETMS, five seconds); 0 before the first
-// turn. Cannot fail.
+// cannot be watched or searched whole; else the time until a watch that heard nothing looks
+// whether the feed path still names the directory it watches (DirWatch::QUIETMS, five seconds
+// after its last news); 0 before the first turn. Cannot fail.
 int64_t intakewait(int& fd);
 
 // checkfeedpath(): called by the main loop at each beep: the intake's next turn looks whether the

@@ -185,7 +185,7 @@ TEST(FeedDirectory, AMissingOneIsSaidAndTakenOnceItIsMade) {
       << r.out;
   EXPECT_TRUE(contains(r.out, taken("S1.TSN"))) << r.out;
   EXPECT_EQ(site.s.read("ERRORS.LOG"), "05/14 10:30 - " + missing + "\r\n");
-  EXPECT_EQ(site.s.list("feed"), std::vector<std::string>{}) << "DONE is made at the next start or day";
+  EXPECT_EQ(site.s.list("feed"), std::vector<std::string>{}) << "DONE comes with the next start";
 }
 
 }  // namespace
