@@ -83,7 +83,8 @@ TEST(FeedPath, ComesToNameAnotherDirectory) {
   for (const Case& c : cases) {
     e2e::Site site;
     c.prepare(site);
-    const std::string first = "opening  " + c.feed + "/S1.TSN....reading";
+    const std::string first =
+        "opening  " + c.feed + "/S1.TSN....reading...closing...deleting...done.\r\n";
     const std::string second = "opening  " + c.feed + "/S2.TSN....reading";
     bool changed = false;
     Clock::time_point at;
