@@ -270,7 +270,8 @@ void runnewday() {
 }
 
 // beepcycle(): fetch and read the odds, write every page file, send them, and dump the table, so
-// that a crash loses at most what came since the last beep.
+// that a crash loses at most what came since the last beep; then have the intake look whether the
+// feed path still names the directory it watches.
 void beepcycle() {
   platform::cputs("Getting wizard file...\r\n");
   platform::runcommand("c:\\command.com /cWIZARD.BAT");
@@ -286,6 +287,7 @@ void beepcycle() {
   }
   platform::cputs(BEEPCREDIT);
   debugdump("debug.dat");
+  checkfeedpath();
 }
 
 // browse(key): the browse keys "+", "-", "*" and "/": the next or previous game, or the first game

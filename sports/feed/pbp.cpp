@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "sports/core/gameclock.h"
 #include "sports/core/logs.h"
@@ -48,6 +49,19 @@ constexpr int LEADSIZE = 16;
 
 // The heading of the last baseball or football entry.
 char intro[INTROSIZE];
+
+// A page made by a write that failed (a full disk) did not get its headline: the next entry writes
+// it, with its own headline, as the first entry of a page that was not there does.
+bool headlineowed = false;
+
+// emptypage(): true when B_PBP.OUT is not there or holds no byte: the owed headline still goes
+// first. A page that holds anything by now (something else wrote to it) is left as it stands.
+bool emptypage() {
+  platform::File f;
+  if (!f.open(PBPFILE, platform::File::Read, false)) return !platform::fileexists(PBPFILE);
+  char c;
+  return f.read(&c, 1) == 0 && !f.failed();
+}
 
 // playbuffer(): a play buffer of PBPSIZE characters and a NUL, or null after an error line.
 std::unique_ptr<char[]> playbuffer() {
@@ -234,15 +248,23 @@ void getadpbp(const char* s, const char* headline) {
 
 void putpbp(const char* s, const char* headline) {
   const std::string header = std::string(headline) + "\n     Play-By-Play\n";
-  const std::string entry = std::string(s) + "\n";
+  const bool owed = headlineowed && emptypage();
+  headlineowed = false;
+  const std::string entry = (owed ? header : std::string()) + s + "\n";
   bool existed = true;
-  switch (platform::appendfile(PBPFILE, entry.data(), entry.size(), false, &header, &existed)) {
+  switch (platform::appendfile(PBPFILE, entry.data(), entry.size(), false, owed ? nullptr : &header,
+                               &existed)) {
     case platform::Appended::Written: break;
     case platform::Appended::Unopened:
       error(existed ? "Could not open PPFILE!" : "Could not create PPFILE!");
+      headlineowed = owed;
       break;
-    // An entry lost to a full disk is as lost as one whose file would not open.
-    case platform::Appended::Unwritten: error("Could not write PPFILE!"); break;
+    // An entry lost to a full disk is as lost as one whose file would not open; the write that
+    // made the page lost its headline too.
+    case platform::Appended::Unwritten:
+      error("Could not write PPFILE!");
+      headlineowed = owed || !existed;
+      break;
   }
 }
 
