@@ -24,8 +24,10 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace archpick {
+namespace {
 
 // A file of the search, as it was found.
 struct Candidate {
@@ -134,17 +136,17 @@ const char* const USAGE =
     "Return: 1 = Bad args or No match found\n\r"
     "        0 = File found\n\r";
 
+const platform::Tool TOOL = {"ARCHPICK", BANNER, USAGE, 1, 2, 2};
+
+}  // namespace
+
 // run(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
 // file was copied and marked delivered, 1 for the help screen and when no file matches, 2 when
 // the pick cannot be marked as delivered (nothing is copied then), 3 when the copy failed (the
 // file is left due). A batch file's IF ERRORLEVEL 1 takes each of 1, 2 and 3 as "nothing sent".
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(BANNER);
-  if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(USAGE);
-    return 1;
-  }
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
   std::string dir, mask;
   platform::splitpath(argv[1], dir, mask);
   const std::string dest = argv[2];

@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace pagepack {
 namespace {
@@ -274,13 +275,12 @@ int writepacket(const Request& req, platform::File& in, platform::File& file) {
 }
 
 // makepacket(argc, argv): PAGEPACK [-?] [-T] [-D] infile outfile header [block], all but the
-// last flush of the console.
+// banner and the last flush of the console.
 //
 // Returns the exit code: 0 the packet is written; 1 help shown or an unknown switch; 2 the input
 // file cannot be opened or read; 3 too few arguments, or the output file cannot be created (the
 // input file itself included) or written.
 int makepacket(int argc, char** argv) {
-  say("PAGEPACK version 1.1\r\n");
   Request req;
   int code = readargs(argc, argv, req);
   if (code >= 0) return code;
@@ -316,8 +316,11 @@ int makepacket(int argc, char** argv) {
 // run(argc, argv): the whole program: makepacket() and then whatever console lines are left.
 // Returns makepacket()'s exit code.
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  int code = makepacket(argc, argv);
+  // The switches are read by readargs, which shows the help screen itself.
+  const platform::Tool tool = {"PAGEPACK", "PAGEPACK version 1.1\r\n", nullptr, 1};
+  int code = platform::toolstart(argc, argv, tool);
+  if (code >= 0) return code;
+  code = makepacket(argc, argv);
   flushconsole();
   return code;
 }

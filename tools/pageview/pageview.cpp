@@ -28,6 +28,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace pageview {
 
@@ -46,6 +47,8 @@ const char usage[] =
     "        1 = Help shown\r\n"
     "        2 = dir cannot be read\r\n"
     "        3 = outfile cannot be written\r\n";
+
+const platform::Tool TOOL = {"PAGEVIEW", banner, usage, 1, 0, 2};
 
 constexpr size_t SCREENWIDTH = 20;  // columns of a pager line
 constexpr size_t HEADWIDTH = 16;    // columns of a heading line
@@ -400,9 +403,9 @@ bool ispagefile(const std::string& outfile, const std::string& dir, const std::v
 // run(argc, argv): the whole program. Returns the exit code: 0 when the preview is written, 1 for
 // the help screen, 2 when the directory cannot be read, 3 when the preview cannot be written.
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(banner);
-  bool help = argc > 3;
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
+  bool help = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-?") ||
         !std::strcmp(argv[i], "/?"))

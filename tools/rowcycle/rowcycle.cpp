@@ -15,14 +15,15 @@
 // The banner, the help screen and the messages are what sites and their batch files see: they
 // are kept exactly, spellings ("form", "begining") and line ends included.
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/toolstart.h"
 
 namespace rowcycle {
+namespace {
 
 // The most characters of one line that are stored and delivered; the rest of a longer line is
 // read past and dropped.
@@ -160,16 +161,16 @@ const char* const USAGE =
     "        1 = Success, and wrapped\n\r"
     "        0 = Success\n\r";
 
+const platform::Tool TOOL = {"ROWCYCLE", BANNER, USAGE, 2, 3, 3};
+
+}  // namespace
+
 // run(argc, argv): one run of the tool, ROWCYCLE track source dest. Returns the exit code: 0
 // when the line was delivered and the track file rewritten, 2 for the help screen and for every
 // failure, each with its message.
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(BANNER);
-  if (argc != 4 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(USAGE);
-    return 2;
-  }
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
   const std::string trackpath = argv[1];
   const std::string sourcepath = argv[2];
   const std::string destpath = argv[3];
