@@ -240,13 +240,16 @@ TEST(PagepackExit, Codes) {
 }
 
 // A read error in the middle of the input is not the end of the message: exit code 2, and the
-// packet is left without ETB, ETX and CRC. The process's own memory file fails its first read.
+// packet made so far, without ETB, ETX and CRC, is not put in place: the old packet stays, and
+// nothing is left beside it. The process's own memory file fails its first read.
 TEST(PagepackExit, ReadErrorIsNotSuccess) {
   e2e::Scratch s;
+  s.write("OUT.PKT", "old packet");
   e2e::Result r = pagepack(s, {"/proc/self/mem", "OUT.PKT", "HDR"});
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.out, BANNER + "Could not read infile : /proc/self/mem\r\n");
-  EXPECT_EQ(s.read("OUT.PKT"), "\x01HDR\x02");
+  EXPECT_EQ(s.read("OUT.PKT"), "old packet");
+  EXPECT_EQ(s.list(), std::vector<std::string>{"OUT.PKT"});
 }
 
 // The input is opened first: when it is missing, a packet already there stays as it was.

@@ -98,8 +98,10 @@ enum class Copy { Done, Itself, Failed };
 // byte for byte, into the directory dest under its own name when dest names a directory, else to
 // the file dest, which it replaces. A copy onto the file itself is refused, as DOS refused it, and
 // answers Itself: the file is where it was to go already, and rewriting it would make it due again
-// at once. The source is read whole before the destination is opened. Returns Failed when the
-// source cannot be read or the destination cannot be created or fully written.
+// at once. The source is read whole before the destination is written, and the destination is
+// replaced whole (a temporary file renamed over it), so a full disk leaves the old one as it was.
+// Returns Failed when the source cannot be read or the destination cannot be created or fully
+// written.
 Copy copyfile(const std::string& from, const std::string& dest, const std::string& name) {
   std::string target = platform::resolvename(dest);
   if (platform::isdirectory(target)) target = platform::joinpath(target, name);
@@ -117,10 +119,7 @@ Copy copyfile(const std::string& from, const std::string& dest, const std::strin
   if (in.failed()) return Copy::Failed;
   in.close();
 
-  platform::File out;
-  if (!out.open(target, platform::File::Write, false)) return Copy::Failed;
-  bool ok = out.write(data.data(), data.size());
-  return out.close() && ok ? Copy::Done : Copy::Failed;
+  return platform::replacefile(target, data.data(), data.size()) ? Copy::Done : Copy::Failed;
 }
 
 // The help screen, shown for any other number of arguments than two and for "--help".

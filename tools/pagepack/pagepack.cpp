@@ -61,25 +61,25 @@ struct Request {
 // The packet's bytes not yet written to the output file.
 class PacketBuffer {
  public:
-  explicit PacketBuffer(platform::File& out) : out_(out) {}
+  explicit PacketBuffer(platform::Replacement& out) : out_(out) {}
   PacketBuffer(const PacketBuffer&) = delete;
   PacketBuffer& operator=(const PacketBuffer&) = delete;
   ~PacketBuffer() { flush(); }
 
-  // put(c): appends the byte c. A write error is remembered by the file and reported when it is
-  // closed.
+  // put(c): appends the byte c. A write error is remembered by the output and reported when it
+  // is committed.
   void put(unsigned char c) {
     if (used_ == BUFFERSIZE) flush();
     bytes_[used_++] = c;
   }
-  // flush(): writes what is gathered; an error is left to the file, as for put().
+  // flush(): writes what is gathered; an error is left to the output, as for put().
   void flush() {
     if (used_ > 0) out_.write(bytes_, used_);
     used_ = 0;
   }
 
  private:
-  platform::File& out_;
+  platform::Replacement& out_;
   unsigned char bytes_[BUFFERSIZE];
   size_t used_ = 0;
 };
@@ -237,10 +237,10 @@ int readargs(int argc, char** argv, Request& req) {
 
 // writepacket(req, in, file): writes the whole packet for req to file, its message data read
 // from in. Returns 0 when the input was read to its end, 2 (with its console line) when reading it
-// failed: the packet is then left without its end and CRC, so neither the batch file nor the
-// receiver takes it for a whole one. Either way every byte made is in the file's hands when it
-// returns; write errors are left for file.close() to report.
-int writepacket(const Request& req, platform::File& in, platform::File& file) {
+// failed: the packet then has no end and CRC, and the caller leaves it uncommitted. Either way
+// every byte made is in the output's hands when it returns; write errors are left for
+// file.commit() to report.
+int writepacket(const Request& req, platform::File& in, platform::Replacement& file) {
   PacketBuffer out(file);
   initcrc16();
   crc16 = 0;
@@ -292,19 +292,20 @@ int makepacket(int argc, char** argv) {
     say("Could not open infile : " + req.infile + "\r\n");
     return 2;
   }
-  // Creating the output over the input itself would empty the input before it is read: the
-  // message would be lost and an empty packet sent in its place.
-  platform::File out;
-  if (platform::samefile(req.infile, req.outfile) ||
-      !out.open(req.outfile, platform::File::Write, false)) {
+  // The packet is written whole or not at all (a temporary file renamed over the old one; a
+  // device, a FIFO or /dev/stdout written into as they stand): a packet cut short by a full disk,
+  // or one without its end after a read error, is never left for the batch file to send, and the
+  // old packet stays as it was. An output that is the input itself is refused: the packet would
+  // take the place of the message it was made from.
+  platform::Replacement out;
+  if (platform::samefile(req.infile, req.outfile) || !out.begin(req.outfile)) {
     say("Could not open outfile : " + req.outfile + "\r\n");
     return 3;
   }
   code = writepacket(req, in, out);
   if (code != 0) return code;
   in.close();
-  // A packet cut short by a full disk must not pass for a good one, or the batch file sends it.
-  if (!out.close()) {
+  if (!out.commit()) {
     say("Could not write outfile : " + req.outfile + "\r\n");
     return 3;
   }

@@ -283,18 +283,17 @@ const char STYLE[] =
     ".h{font-weight:bold}.x{background:#b02020;color:#fff}";
 
 // Where the preview goes as it is built, a piece at a time, so that memory holds one page at
-// most however many there are. A regular file (or a new one) is replaced whole: its pieces go to
-// a temporary file beside it, renamed over it at the end, so a browser reloading it never sees
-// half a page. Anything else that stands under the name (/dev/stdout, /dev/null, a FIFO) is
-// written into as it stands: renamed over, the device node or FIFO itself would be replaced by a
-// file.
+// most however many there are. The layer's Replacement takes the pieces: a regular file (or a new
+// one) is replaced whole, its pieces written to a temporary file beside it and renamed over it at
+// the end, so a browser reloading it never sees half a page; an outfile that is a link is never
+// replaced itself, the file it leads to is; and what is no regular file (/dev/stdout, /dev/null,
+// a FIFO) is written into as it stands, since renamed over, the device node or FIFO itself would
+// be replaced by a file.
 class Output {
  public:
   // open(outfile): true when the preview can be written there.
   bool open(const std::string& outfile) {
-    replace_ = !platform::fileexists(outfile) || platform::isfile(outfile) ||
-               platform::isdirectory(outfile);
-    ok_ = replace_ ? replacement_.begin(outfile) : file_.open(outfile, platform::File::Write, false);
+    ok_ = replacement_.begin(outfile);
     return ok_;
   }
   // add(text): the next piece of the preview.
@@ -305,23 +304,17 @@ class Output {
   // finish(): true when all of the preview got there; a replaced file is then in place.
   bool finish() {
     flush();
-    if (replace_) return replacement_.commit() && ok_;
-    return file_.close() && ok_;
+    return replacement_.commit() && ok_;
   }
 
  private:
   static constexpr size_t PIECE = 65536;
   void flush() {
-    if (ok_ && !pending_.empty()) {
-      ok_ = replace_ ? replacement_.write(pending_.data(), pending_.size())
-                     : file_.write(pending_.data(), pending_.size());
-    }
+    if (ok_ && !pending_.empty()) ok_ = replacement_.write(pending_.data(), pending_.size());
     pending_.clear();
   }
-  bool replace_ = true;
   bool ok_ = false;
   platform::Replacement replacement_;
-  platform::File file_;
   std::string pending_;
 };
 
