@@ -13,7 +13,9 @@
 // so memory holds one page however many there are. A page file that is a link the layer will not
 // follow (another user's, to a file not theirs) is shown as one line, with nothing of its
 // target. A directory that cannot be read whole, and an outfile that is one of the page files,
-// are refused before anything is written. Console lines end CR LF, as sports' raw console needs.
+// are refused before anything is written. The outfile is replaced whole, written through when it
+// is a link (the link stays) and into it when it is no regular file (/dev/stdout into a pipe).
+// Console lines end CR LF, as sports' raw console needs.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
