@@ -51,6 +51,18 @@ bool writeall(int fd, const void* buf, size_t n) {
 
 namespace {
 
+// openown(target, flags): a descriptor for the program's own descriptor target.ownfd, opened
+// with flags through its link, or else duplicated. -1 on failure, errno set.
+int openown(const LinkTarget& target, int flags) {
+  struct stat st;
+  if (fstat(target.ownfd, &st) != 0) return -1;
+  if (!S_ISSOCK(st.st_mode)) {
+    int fd = ::open(target.path.c_str(), flags);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
+  }
+  return fcntl(target.ownfd, F_DUPFD_CLOEXEC, 0);
+}
+
 // openchecked(path, flags, mode): ::open(path, flags, mode) under the two rules the layer keeps
 // for every program. A symbolic link is followed only as followlinks allows (else EACCES); a file
 // without any write bit is not opened for writing, whoever runs the program (EACCES), unless this
@@ -65,18 +77,6 @@ namespace {
 // descriptor: a pipe or a terminal afresh through its link, so the new descriptor has the flags
 // asked for, and a socket, which cannot be opened so, or a pipe or terminal that another user
 // made, as a duplicate.
-// openown(target, flags): a descriptor for the program's own descriptor target.ownfd, opened
-// with flags through its link, or else duplicated. -1 on failure, errno set.
-int openown(const LinkTarget& target, int flags) {
-  struct stat st;
-  if (fstat(target.ownfd, &st) != 0) return -1;
-  if (!S_ISSOCK(st.st_mode)) {
-    int fd = ::open(target.path.c_str(), flags);
-    if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
-  }
-  return fcntl(target.ownfd, F_DUPFD_CLOEXEC, 0);
-}
-
 int openchecked(const std::string& path, int flags, mode_t mode) {
   const bool writes = (flags & O_ACCMODE) != O_RDONLY;
   const int plain = (flags & ~(O_TRUNC | O_CREAT | O_EXCL)) | O_NOFOLLOW;
