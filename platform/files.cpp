@@ -54,6 +54,18 @@ bool writeall(int fd, const void* buf, size_t n) {
 
 namespace {
 
+// openown(target, flags): a descriptor for the program's own descriptor target.ownfd, opened
+// with flags through its link, or else duplicated. -1 on failure, errno set.
+int openown(const LinkTarget& target, int flags) {
+  struct stat st;
+  if (fstat(target.ownfd, &st) != 0) return -1;
+  if (!S_ISSOCK(st.st_mode)) {
+    int fd = faultopen(target.path.c_str(), flags);
+    if (fd >= 0 || (errno != EACCES && errno != EPERM)) return fd;
+  }
+  return fcntl(target.ownfd, F_DUPFD_CLOEXEC, 0);
+}
+
 // openchecked(path, flags, mode): ::open(path, flags, mode) under the two rules the layer keeps
 // for every program. A symbolic link is followed only as followlinks allows (else EACCES); a file
 // without any write bit is not opened for writing, whoever runs the program (EACCES), unless this
@@ -63,7 +75,11 @@ namespace {
 // Nothing is truncated or created before both rules are checked: the file is opened without
 // O_TRUNC and cut once it has passed, and a link's target is opened by its own path with
 // O_NOFOLLOW, after its chain was checked, and checked again by its identity, so a link swapped
-// between the look and the open is refused rather than followed.
+// between the look and the open is refused rather than followed. A chain that ends at one of the
+// program's own descriptors (followlinks' ownfd: a pipe, socket or terminal it holds) opens that
+// descriptor: a pipe or a terminal afresh through its link, so the new descriptor has the flags
+// asked for, and a socket, which cannot be opened so, or a pipe or terminal that another user
+// made, as a duplicate.
 int openchecked(const std::string& path, int flags, mode_t mode) {
   const bool writes = (flags & O_ACCMODE) != O_RDONLY;
   const int plain = (flags & ~(O_TRUNC | O_CREAT | O_EXCL)) | O_NOFOLLOW;
@@ -79,7 +95,11 @@ int openchecked(const std::string& path, int flags, mode_t mode) {
         return -1;
       }
       p = target.path;
-      fd = faultopen(p.c_str(), plain);
+      if (target.ownfd >= 0) {
+        fd = openown(target, plain & ~O_NOFOLLOW);
+      } else {
+        fd = faultopen(p.c_str(), plain);
+      }
     }
     bool created = false;
     if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
@@ -128,21 +148,45 @@ Replacement::~Replacement() { abandon(); }
 bool Replacement::begin(const std::string& path) {
   abandon();
   failed_ = false;
-  target_ = resolvename(path);
-  std::string name;
-  splitpath(target_, dir_, name);
-  if (name.empty()) return false;
+  const std::string name = resolvename(path);
+  // The links are followed by the rule to the file they lead to, which is what gets replaced.
+  LinkTarget end = followlinks(name);
+  if (!end.follow) {
+    errno = EACCES;
+    return false;
+  }
+  struct stat st;
+  const bool exists = end.exists && stat(end.path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  if (end.ownfd >= 0 || (exists && !S_ISREG(st.st_mode))) {
+    through_ = std::make_unique<File>();
+    if (through_->open(name, File::Write, false)) return true;
+    int saved = errno;
+    through_.reset();
+    errno = saved;
+    return false;
+  }
+  if (exists && (st.st_mode & 0222) == 0) {
+    errno = EACCES;  // read-only, for root too, as every open keeps it
+    return false;
+  }
+  target_ = end.path;
+  std::string base;
+  splitpath(target_, dir_, base);
+  if (base.empty()) return false;
   // A hidden name keeps the half-written file out of every directory search.
-  std::string tmpl = joinpath(dir_, "." + name + ".XXXXXX");
+  std::string tmpl = joinpath(dir_, "." + base + ".XXXXXX");
   std::vector<char> tmp(tmpl.begin(), tmpl.end());
   tmp.push_back('\0');
   int fd = faultmkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   tmp_ = tmp.data();
   // The new file takes the old one's permissions, or those a newly created file would get.
-  struct stat st;
   mode_t mode;
-  if (stat(target_.c_str(), &st) == 0) {
+  if (exists) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -158,12 +202,21 @@ bool Replacement::begin(const std::string& path) {
 }
 
 bool Replacement::write(const void* data, size_t n) {
+  if (through_) {
+    if (!failed_ && !through_->write(data, n)) failed_ = true;
+    return !failed_;
+  }
   if (fd_ < 0 || failed_) return false;
   if (!writeall(fd_, data, n)) failed_ = true;
   return !failed_;
 }
 
 bool Replacement::commit() {
+  if (through_) {
+    bool ok = through_->close() && !failed_;
+    through_.reset();
+    return ok;
+  }
   if (fd_ < 0) return false;
   bool ok = !failed_ && fsync(fd_) == 0;
   ok = (::close(fd_) == 0) && ok;
@@ -187,14 +240,13 @@ bool Replacement::commit() {
 }
 
 void Replacement::abandon() {
+  int saved = errno;
+  through_.reset();  // what went into it is gone already; nothing to take back
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!tmp_.empty()) {
-    int saved = errno;
-    faultunlink(tmp_.c_str());
-    errno = saved;
-  }
+  if (!tmp_.empty()) faultunlink(tmp_.c_str());
   tmp_.clear();
+  errno = saved;
 }
 
 bool replacefile(const std::string& path, const void* data, size_t n) {
@@ -204,8 +256,10 @@ bool replacefile(const std::string& path, const void* data, size_t n) {
 
 bool discardfile(const std::string& path) {
   std::string p = resolvename(path);
+  LinkTarget end = followlinks(p);
   struct stat st;
-  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && faultunlink(p.c_str()) == 0;
+  return end.follow && end.exists && end.ownfd < 0 && stat(end.path.c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode) && faultunlink(p.c_str()) == 0;
 }
 
 int removeleftovers(const std::string& path) {

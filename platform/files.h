@@ -28,15 +28,25 @@ bool writeall(int fd, const void* buf, size_t n);
 // batch files and the shell that `sports` starts get the signal's default back. Cannot fail.
 void nofilesizesignal();
 
-// replacefile(path, data, n): writes n bytes to a temporary file in the same directory, flushes it
-// to disk and renames it over `path`, so the old contents stay whole until the new are complete.
-// Returns true on success; on failure the old file is untouched and the temporary one removed.
+// replacefile(path, data, n): replaces the file at path with n bytes as a Replacement does: whole,
+// or the old contents left as they were. Returns true on success; on failure the old file is
+// untouched, no temporary file is left, and errno tells why.
 bool replacefile(const std::string& path, const void* data, size_t n);
 
-// A file replaced whole as replacefile replaces it, its new contents written in pieces: begin()
-// makes the temporary file beside it, write() adds to it, and commit() flushes it to disk and
-// renames it over the file. Until the commit the old contents stay as they were, and a
-// Replacement that goes without one (or whose write or commit failed) removes its temporary file.
+class File;
+
+// A file replaced whole, its new contents written in pieces: begin() makes a temporary file beside
+// it, write() adds to it, and commit() flushes it to disk and renames it over the file. Until the
+// commit the old contents stay as they were, and a Replacement that goes without one (or whose
+// write or commit failed) removes its temporary file. The rules of every open hold here too:
+//   - a name that is a symbolic link is never replaced itself: the file at the end of its links
+//     is, when the link rule lets them be followed (else begin() fails with EACCES), so the link
+//     stays and leads to the new contents;
+//   - what is no regular file (a device such as /dev/null, a FIFO, one of the program's own
+//     descriptors behind /dev/stdout) cannot be renamed over without being lost: it is written
+//     into as it stands, through File, and commit() closes it;
+//   - a file without any write bit is read-only for every user, root included: begin() fails
+//     with EACCES and the file stays as it was.
 class Replacement {
  public:
   Replacement() = default;
@@ -45,7 +55,8 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // begin(path): starts the new contents of path (its name resolved without regard to case),
-  // with the old file's permissions or a new file's. False when the temporary file cannot be made.
+  // with the old file's permissions or those a new file gets under the umask. False (errno set)
+  // when the temporary file cannot be made, or path cannot be written as above.
   bool begin(const std::string& path);
   // write(data, n): adds n bytes. False when they could not be written, or an earlier write failed.
   bool write(const void* data, size_t n);
@@ -59,12 +70,14 @@ class Replacement {
   int fd_ = -1;
   bool failed_ = false;
   std::string target_, dir_, tmp_;
+  std::unique_ptr<File> through_;  // what is written into as it stands, when it is no regular file
 };
 
 // discardfile(path): removes a file that could not be written whole (a full disk), its name
 // resolved without regard to case, so that nothing sends it on cut short. Only a name that leads
-// to a regular file goes (a link goes itself, its target stays); a device or a FIFO is left as it
-// stands. True when the name was removed.
+// to a regular file goes (a link goes itself, its target stays); a device, a FIFO, one of the
+// program's own descriptors and a link the link rule does not follow are left as they stand.
+// True when the name was removed.
 bool discardfile(const std::string& path);
 
 // removeleftovers(path): deletes the temporary files that a replacefile of `path` left behind when

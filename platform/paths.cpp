@@ -108,6 +108,45 @@ bool samepath(const std::string& a, const std::string& b) {
 
 namespace {
 
+// ownedbyus(owners): true when every owner is root or the user running the program.
+bool ownedbyus(const std::vector<uid_t>& owners) {
+  for (uid_t owner : owners) {
+    if (owner != 0 && owner != geteuid()) return false;
+  }
+  return true;
+}
+
+// owndescriptor(path, st, held): the descriptor that path stands for when it is a link of the
+// program's own descriptor directory (/proc/PID/fd/N, or /proc/PID/task/TID/fd/N, whatever names
+// lead there) and the descriptor N, open in this program, is a pipe, a socket or a terminal: the
+// very one the link leads to (its device and inode), whose fstat goes to held. -1 otherwise. st
+// is the link's lstat.
+int owndescriptor(const std::string& path, const struct stat& st, struct stat& held) {
+  if (!S_ISLNK(st.st_mode)) return -1;
+  std::string dir, name;
+  splitpath(path, dir, name);
+  if (name.empty() || name.size() > 9) return -1;
+  int fd = 0;
+  for (char c : name) {
+    if (!asciidigit(c)) return -1;
+    fd = fd * 10 + (c - '0');
+  }
+  char* real = realpath(dir.c_str(), nullptr);
+  if (real == nullptr) return -1;
+  std::string where = real;
+  std::free(real);
+  const std::string proc = "/proc/" + std::to_string(getpid());
+  if (where != proc + "/fd" && where != proc + "/task/" + std::to_string(gettid()) + "/fd") {
+    return -1;
+  }
+  struct stat named;
+  if (fstat(fd, &held) != 0 || stat(path.c_str(), &named) != 0) return -1;
+  if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) return -1;
+  bool kind = S_ISFIFO(held.st_mode) || S_ISSOCK(held.st_mode) ||
+              (S_ISCHR(held.st_mode) && isatty(fd));
+  return kind ? fd : -1;
+}
+
 // readlinktext(path, text): the text of a symbolic link. False when it cannot be read.
 bool readlinktext(const std::string& path, std::string& text) {
   std::vector<char> buf(256);
@@ -135,10 +174,7 @@ LinkTarget followlinks(const std::string& path) {
     struct stat st;
     if (lstat(t.path.c_str(), &st) != 0) {
       // Nothing there (yet): made through the chain, the file would belong to this user.
-      t.follow = errno == ENOENT;
-      if (t.follow) {
-        for (uid_t owner : owners) t.follow = t.follow && (owner == 0 || owner == geteuid());
-      }
+      t.follow = errno == ENOENT && ownedbyus(owners);
       return t;
     }
     if (!S_ISLNK(st.st_mode)) {
@@ -149,6 +185,15 @@ LinkTarget followlinks(const std::string& path) {
       return t;
     }
     t.link = true;
+    struct stat held;
+    if (int fd = owndescriptor(t.path, st, held); fd >= 0) {
+      t.follow = ownedbyus(owners);
+      t.exists = true;
+      t.dev = static_cast<uint64_t>(held.st_dev);
+      t.ino = static_cast<uint64_t>(held.st_ino);
+      t.ownfd = fd;
+      return t;
+    }
     std::string text;
     if (hops == MAXLINKS || !readlinktext(t.path, text) || text.empty()) {
       t.follow = false;

@@ -54,21 +54,30 @@ bool samepath(const std::string& a, const std::string& b);
 // owner is root or the owner of its target, the kernel's own rule for shared directories; a chain
 // of links is followed only when each of them may be. Any other link is a file that cannot be
 // opened, so another user's link in a shared directory never leads to a third user's file.
+//
+// One kind of link ends a chain of its own: a link of the program's own descriptor directory
+// (/proc/self/fd/N, also by the names /dev/fd/N and /dev/stdout give it) that stands for a pipe, a
+// socket or a terminal the program holds open as descriptor N. Such a link names no file; its
+// text ("pipe:[4711]") is no path, and what it stands for is the program's own descriptor, there
+// to be written (PAGEPACK ... /dev/stdout | ...). It is followed when the links before it are
+// root's or the user's running the program.
 struct LinkTarget {
   bool link = false;     // the name is a symbolic link
   bool follow = true;    // the rule lets it be followed (true when it is no link)
   std::string path;      // the file at the end of the chain, itself no link (the name itself
-                         // when it is no link)
+                         // when it is no link); for ownfd, the link of the descriptor
   bool exists = false;   // that file exists; then dev and ino are its
   uint64_t dev = 0;
   uint64_t ino = 0;
+  int ownfd = -1;        // the chain ends at this descriptor of the program's own, as above
 };
 
 // followlinks(path): follows the links of path's last name, at most MAXLINKS of them, to the file
 // at their end, and says whether the rule lets them be followed. A link to a file that does not
 // exist yet may be followed when every link of the chain is root's or that of the user running
-// the program, who would own the file once made. A chain that is too long or cannot be read is
-// not followed. A directory on the way is taken as the kernel takes it. Cannot fail.
+// the program, who would own the file once made; so may a chain that ends at one of the
+// program's own descriptors (ownfd). A chain that is too long, that loops or that cannot be read
+// is not followed. A directory on the way is taken as the kernel takes it. Cannot fail.
 constexpr int MAXLINKS = 40;
 LinkTarget followlinks(const std::string& path);
 

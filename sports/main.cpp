@@ -29,6 +29,7 @@
 #include "platform/memory.h"
 #include "platform/signals.h"
 #include "platform/sound.h"
+#include "platform/toolstart.h"
 #include "platform/wait.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
@@ -534,6 +535,7 @@ void idlewait() {
 
 int main(int argc, char** argv) {
   using namespace sports;
+  if (platform::versionasked(argc, argv)) return platform::showversion("sports");  // nothing else
 
   // The keyboard and the signals first: a stop, a console that goes away or a file size limit
   // reached at any moment after this ends the run cleanly instead of killing it.

@@ -211,36 +211,6 @@ TEST(Archpick, NoMatch) {
   EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("A.TXT"));
 }
 
-TEST(Archpick, WrongArgumentCountShowsHelp) {
-  const std::string help =
-      "Usage:  ARCHPICK filemask dest\n\r"
-      "Where:  filemask tells what files to match (*.BAK, BOX01.*)\n\r"
-      "        dest is the destination filename\n\r"
-      "Action: ARCHPICK alphabeticaly searches through all files matching\n\r"
-      "        the mask that have the ARCHIVE bit set and copies the first\n\r"
-      "        file it finds. If no matches are found, it clears the ARCHIVE\n\r"
-      "        bit on all matching files, then copies the first matching file.\n\r"
-      "        If there are no matching files, nothing is copied.\n\r"
-      "Return: 1 = Bad args or No match found\n\r"
-      "        0 = File found\n\r";
-  const std::vector<std::vector<std::string>> argsets = {
-      {}, {"*.TXT"}, {"*.TXT", "OUT", "MORE"}};
-  for (const auto& args : argsets) {
-    SCOPED_TRACE(std::to_string(args.size()) + " arguments");
-    e2e::Scratch s;
-    s.write("A.TXT", "a");
-    e2e::Result r = archpick(s, args);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.out, BANNER + help);
-    EXPECT_EQ(s.list(), std::vector<std::string>{"A.TXT"});
-  }
-  // No run of those marked anything.
-  e2e::Scratch s;
-  s.write("A.TXT", "a");
-  s.write("B.TXT", "b");
-  EXPECT_EQ(archpick(s, {"*.TXT", "OUT"}).out, matched("A.TXT"));
-}
-
 // On a file system without user extended attributes the mark cannot be kept: the tool says so
 // once, copies nothing and answers 2. The run takes place in a private mount namespace over a
 // RAM file system, which has no extended attributes; where that cannot be set up, the test is

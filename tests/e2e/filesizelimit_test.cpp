@@ -54,39 +54,44 @@ TEST(FileSizeLimit, SportsKeepsTheTableAndSaysSo) {
   for (const std::string& name : s.list()) EXPECT_NE(name[0], '.') << name << " was left behind";
 }
 
-// The tools that write a file: each answers with its exit code for a file it could not write, and
-// leaves nothing a batch file could take for whole.
-TEST(FileSizeLimit, ToolsTakeItAsAFullDisk) {
+// The tools that write a file, at the limit: each answers with its exit code and its message for
+// a file it could not write whole, and leaves the old one as it was (never a cut or empty one that
+// a batch file would send on) with no temporary file beside it. ROWCYCLE's line is short, so its
+// limit is 0; the track file then keeps its place too.
+TEST(FileSizeLimit, ToolsLeaveTheOldOutputWhole) {
   const std::string page(4000, 'x');
-  {
-    // ARCHPICK: the copy fails and the page stays due, so the next run without the limit sends it.
+  struct Case {
+    std::string program, args;
+    int blocks;
+    int code;
+    std::string message;
+    std::vector<std::string> kept;  // files that keep their bytes
+  };
+  const Case cases[] = {
+      {"ARCHPICK", "BOX01.OUT SENT", 2, 3, "Could not copy BOX01.OUT to SENT\n\r", {"SENT"}},
+      {"PAGEPACK", "BOX01.OUT P.PKT 000102000001", 2, 3, "Could not write outfile : P.PKT\r\n",
+       {"P.PKT"}},
+      {"PAGEVIEW", ".", 2, 3, "Can't write PREVIEW.HTM\r\n", {"PREVIEW.HTM"}},
+      {"ROWCYCLE", "TRACK.DAT BOX01.OUT DEST", 0, 2, "Could not create dest file!\r\n",
+       {"DEST", "TRACK.DAT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
     e2e::Scratch s;
     s.write("BOX01.OUT", page);
-    e2e::Result res = e2e::run(limited(s, 2, e2e::bin("ARCHPICK") + " BOX01.OUT SENT"));
-    EXPECT_EQ(res.code, 3) << res.out;
-    EXPECT_TRUE(contains(res.out, "Could not copy BOX01.OUT to SENT")) << res.out;
-    e2e::Result again = e2e::runin(s, "ARCHPICK", {"BOX01.OUT", "SENT"});
-    EXPECT_EQ(again.code, 0) << again.out;
-    EXPECT_FALSE(contains(again.out, "Resetting")) << again.out;
-    EXPECT_EQ(s.read("SENT"), page);
-  }
-  {
-    // PAGEPACK: an output that cannot be fully written is exit code 3.
-    e2e::Scratch s;
-    s.write("BOX01.OUT", page);
-    e2e::Result res = e2e::run(limited(s, 2, e2e::bin("PAGEPACK") + " BOX01.OUT P.PKT 000102000001"));
-    EXPECT_EQ(res.code, 3) << res.out;
-  }
-  {
-    // PAGEVIEW: the preview that cannot be written is exit code 3, the old one kept, no temporary
-    // file left.
-    e2e::Scratch s;
-    s.write("BOX01.OUT", page);
-    s.write("PREVIEW.HTM", "old preview");
-    e2e::Result res = e2e::run(limited(s, 2, e2e::bin("PAGEVIEW") + " ."));
-    EXPECT_EQ(res.code, 3) << res.out;
-    EXPECT_EQ(s.read("PREVIEW.HTM"), "old preview");
+    for (const std::string& name : c.kept) s.write(name, "the old " + name);
+    e2e::Result res = e2e::run(limited(s, c.blocks, e2e::bin(c.program) + " " + c.args));
+    EXPECT_EQ(res.code, c.code) << res.out;
+    EXPECT_TRUE(contains(res.out, c.message)) << res.out;
+    for (const std::string& name : c.kept) EXPECT_EQ(s.read(name), "the old " + name);
     for (const std::string& name : s.list()) EXPECT_NE(name[0], '.') << name << " was left behind";
+    if (c.program == "ARCHPICK") {
+      // The page stays due, so the next run without the limit sends it.
+      e2e::Result again = e2e::runin(s, "ARCHPICK", {"BOX01.OUT", "SENT"});
+      EXPECT_EQ(again.code, 0) << again.out;
+      EXPECT_FALSE(contains(again.out, "Resetting")) << again.out;
+      EXPECT_EQ(s.read("SENT"), page);
+    }
   }
 }
 

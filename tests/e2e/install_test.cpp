@@ -5,7 +5,7 @@
 // belongs and nothing else, the site as the source tree holds it (never what a run left in the
 // source copy), and the two things the prefix given at install time decides: where the log
 // rotation file goes and which programs the units start. That the demo day runs from such a tree
-// is tests/e2e/installday.cpp.
+// is tests/e2e/installday_test.cpp.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

@@ -4,7 +4,8 @@
 // The feed directory is the site directory here, as it often is at a site, and the feed receiver
 // another user (sportstest, made when missing): the links it plants among the stories, the pages
 // and the logs lead to root's files, which must come out of the run untouched. The site's own
-// links (root's) go on working. Page files without any write bit are kept, root or not.
+// links (root's) go on working. Page files without any write bit are kept, root or not, and so is
+// every other file without one that a program writes or replaces whole.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +120,42 @@ TEST(ReadOnlyPages, KeptWhoeverRunsTheProgram) {
   EXPECT_EQ(site.s.read("ERRORS.LOG"),
             "12/31 10:30 - Could not open B_NEWS.000.\r\n"
             "12/31 10:30 - Couldn't open BOX file:BOX00.OUT\r\n");
+}
+
+// Files without any write bit that the programs replace whole are kept alike, whoever runs them:
+// the dump, the preview, the packet, ARCHPICK's copy and ROWCYCLE's destination and track file.
+// Each program says it as it says any file it cannot write, with its exit code for that.
+TEST(ReadOnlyFiles, FilesReplacedWholeAreKeptToo) {
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string file;  // made read-only
+    int code;
+    std::string message;  // on the console, or in ERRORS.LOG for sports
+  };
+  const Case cases[] = {
+      {"sports", {"/V3600"}, "debug.dat", 3, " - Couldn't write dump file debug.dat.\r\n"},
+      {"PAGEVIEW", {"."}, "PREVIEW.HTM", 3, "Can't write PREVIEW.HTM\r\n"},
+      {"PAGEPACK", {"A.TXT", "P.PKT", "HDR"}, "P.PKT", 3, "Could not open outfile : P.PKT\r\n"},
+      {"ARCHPICK", {"A.TXT", "SENT"}, "SENT", 3, "Could not copy A.TXT to SENT\n\r"},
+      {"ROWCYCLE", {"TRACK", "A.TXT", "DEST"}, "DEST", 2, "Could not create dest file!\r\n"},
+      {"ROWCYCLE", {"TRACK", "A.TXT", "DEST"}, "TRACK", 2, "Could not update track file!\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.file);
+    e2e::Site site;
+    site.s.write("A.TXT", "a line\r\n");
+    site.s.write("BOX01.OUT", "BOX\n");
+    site.s.write(c.file, "kept");
+    ASSERT_EQ(chmod(site.s.path(c.file).c_str(), 0444), 0);
+    e2e::Result r = c.program == "sports" ? site.run(c.args, {{0, "Q"}}, CLOCK)
+                                          : e2e::runin(site.s, c.program, c.args);
+    EXPECT_EQ(r.code, c.code) << r.out;
+    std::string said = c.program == "sports" ? site.s.read("ERRORS.LOG") : r.out;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(site.s.read(c.file), "kept");
+    for (const std::string& name : site.s.list()) EXPECT_NE(name[0], '.') << name << " was left";
+  }
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ TEST(ManPages, EveryPageHasItsSectionsAndTheVersion) {
       EXPECT_NE(section(page, name), "") << name;
     }
     EXPECT_NE(section(page, "OPTIONS") + section(page, "ARGUMENTS"), "");
+    EXPECT_TRUE(contains(section(page, "SYNOPSIS"), "\\-\\-version")) << "--version";
     if (std::string(p.program) == "sports") {
       EXPECT_NE(section(page, "CONSOLE KEYS"), "");
     }

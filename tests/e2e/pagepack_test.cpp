@@ -240,13 +240,32 @@ TEST(PagepackExit, Codes) {
 }
 
 // A read error in the middle of the input is not the end of the message: exit code 2, and the
-// packet is left without ETB, ETX and CRC. The process's own memory file fails its first read.
+// packet made so far, without ETB, ETX and CRC, is not put in place: the old packet stays, and
+// nothing is left beside it. The process's own memory file fails its first read.
 TEST(PagepackExit, ReadErrorIsNotSuccess) {
   e2e::Scratch s;
+  s.write("OUT.PKT", "old packet");
   e2e::Result r = pagepack(s, {"/proc/self/mem", "OUT.PKT", "HDR"});
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(r.out, BANNER + "Could not read infile : /proc/self/mem\r\n");
-  EXPECT_EQ(s.read("OUT.PKT"), "\x01HDR\x02");
+  EXPECT_EQ(s.read("OUT.PKT"), "old packet");
+  EXPECT_EQ(s.list(), std::vector<std::string>{"OUT.PKT"});
+}
+
+// The packet into a pipe through the program's own standard output: a link to /proc/self/fd/1
+// (what /dev/stdout is; a link of the test's own, so that a slip here never replaces the
+// machine's /dev/stdout) or /dev/fd/1. The packet follows the banner on standard output, and the
+// link stays.
+TEST(PagepackExit, TheProgramsOwnStandardOutputTakesThePacket) {
+  e2e::Scratch s;
+  s.write("IN.TXT", "hi\r\n");
+  ASSERT_EQ(symlink("/proc/self/fd/1", s.path("stdout").c_str()), 0);
+  for (const std::string& out : {s.path("stdout"), std::string("/dev/fd/1")}) {
+    e2e::Result r = pagepack(s, {"IN.TXT", out, "HDR"});
+    EXPECT_EQ(r.code, 0) << out;
+    EXPECT_EQ(r.out, BANNER + packet("HDR", "", "hi\x1aM\x1aJ", false)) << out;
+  }
+  EXPECT_EQ(s.list(), (std::vector<std::string>{"IN.TXT", "stdout"}));
 }
 
 // The input is opened first: when it is missing, a packet already there stays as it was.

@@ -340,6 +340,35 @@ TEST(Pageview, OutfileThatIsNoRegularFileIsWrittenIntoNotReplaced) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
+// An outfile that is a link is never replaced itself. Into a pipe, the program's own standard
+// output by a link to /proc/self/fd/1 (what /dev/stdout is; a link of the test's own, so that a
+// slip here never replaces the machine's /dev/stdout) or by /dev/fd/1, the preview comes out on
+// standard output. With standard output a regular file, the link leads to that file, which gets
+// the preview, and the link stays.
+TEST(Pageview, AnOutfileThatIsALinkIsWrittenThroughNeverReplaced) {
+  e2e::Scratch s;
+  s.write("site/B_SCORE.OUT", page({"*SCORE BOARD*"}));
+  ASSERT_EQ(symlink("/proc/self/fd/1", s.path("stdout").c_str()), 0);
+  for (const std::string& out : {s.path("stdout"), std::string("/dev/fd/1")}) {
+    e2e::Result r = pageview(s, {"site", out});
+    EXPECT_EQ(r.code, 0) << out;
+    ASSERT_EQ(r.out.rfind(BANNER, 0), 0u) << out;
+    EXPECT_EQ(names(screens(r.out)), std::vector<std::string>{"B_SCORE.OUT"}) << out;
+    EXPECT_NE(r.out.find("Wrote " + out + ", 1 pages\r\n"), std::string::npos) << out;
+  }
+  e2e::Run run;
+  run.program = "/bin/sh";
+  run.args = {"-c", "exec \"$0\" site stdout >regular.htm", e2e::bin("PAGEVIEW")};
+  run.dir = s.dir();
+  e2e::Result r = e2e::run(run);
+  EXPECT_EQ(r.code, 0) << r.err;
+  char text[64];
+  ssize_t n = readlink(s.path("stdout").c_str(), text, sizeof text);
+  EXPECT_EQ(std::string(text, n > 0 ? static_cast<size_t>(n) : 0), "/proc/self/fd/1");
+  EXPECT_EQ(names(screens(s.read("regular.htm"))), std::vector<std::string>{"B_SCORE.OUT"});
+  EXPECT_EQ(s.list(), (std::vector<std::string>{"regular.htm", "site", "stdout"}));
+}
+
 // The ticker is box 0 whatever it holds: on the day's first beep that is the title block, with no
 // "TICKER " heading. The box pages after it join the ticker only under that heading.
 TEST(Pageview, BoxZeroIsTheTickerEvenWithTheTitleBlock) {
@@ -371,6 +400,11 @@ TEST(Pageview, OutfileThatIsAPageFileIsRefused) {
     EXPECT_EQ(r.code, 3) << out;
     EXPECT_EQ(r.out, BANNER + "Can't write " + out + "\r\n");
   }
+  // A hard link elsewhere to a page file is the page file too.
+  ASSERT_EQ(link(s.path("site/BOX01.OUT").c_str(), s.path("view.htm").c_str()), 0);
+  e2e::Result r = pageview(s, {"site", "view.htm"});
+  EXPECT_EQ(r.code, 3);
+  EXPECT_EQ(r.out, BANNER + "Can't write view.htm\r\n");
   EXPECT_EQ(s.read("site/BOX01.OUT"), box);
   EXPECT_EQ(s.list("site"), (std::vector<std::string>{"BOX01.OUT", "B_SCORE.OUT"}));
   EXPECT_EQ(pageview(s, {"site", "site/BOX01.HTM"}).code, 0);  // a name that is no page's
@@ -415,6 +449,17 @@ TEST(Pageview, StrangersLinksAreNotFollowed) {
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1].name, "B_NEWS.000");
   EXPECT_EQ(all[1].rows, (std::vector<std::string>{"Hockey", "  Brief #1, 3:05PM"}));
+
+  // An outfile that is a stranger's link to root's file is refused; the link and the file stay.
+  ASSERT_EQ(symlink("secret", s.path("VIEW.HTM").c_str()), 0);
+  ASSERT_EQ(lchown(s.path("VIEW.HTM").c_str(), user.uid, user.gid), 0);
+  res = e2e::runin(s, "PAGEVIEW", {".", "VIEW.HTM"});
+  EXPECT_EQ(res.code, 3);
+  EXPECT_EQ(res.out, BANNER + "Can't write VIEW.HTM\r\n");
+  EXPECT_EQ(s.read("secret"), "SHADOWTEXT\n");
+  struct stat st;
+  ASSERT_EQ(lstat(s.path("VIEW.HTM").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // A directory that exists but that PAGEVIEW's user may not read (mode 000), or may read but not

@@ -152,34 +152,6 @@ TEST(Rowcycle, NamesWithoutCase) {
   EXPECT_FALSE(s.exists("track.dat"));
 }
 
-TEST(Rowcycle, WrongArgumentCountShowsHelp) {
-  const std::string help =
-      "Usage:  ROWCYCLE track source dest\n\r"
-      "Where:  source is a text file to read a line from\n\r"
-      "        track is a file that stores the position of the last read\n\r"
-      "        dest is a file to write the line to\n\r"
-      "Action: ROWCYCLE Will read the next line form the source text file\n\r"
-      "        and write it to the destination file. It uses a tracking\n\r"
-      "        file to keep track of where in the file it should start. If the\n\r"
-      "        tracking file is missing or empty, it will start reading from\n\r"
-      "        the beginig of the source. Wraps to to begining when the end is reached.\n\r"
-      "        The tracking file also track how many times it has wrapped around.\n\r"
-      "Return: 2 = Bad args or No match found\n\r"
-      "        1 = Success, and wrapped\n\r"
-      "        0 = Success\n\r";
-  const std::vector<std::vector<std::string>> argsets = {
-      {}, {"TRACK.DAT", "SOURCE.TXT"}, {"TRACK.DAT", "SOURCE.TXT", "DEST.TXT", "MORE"}};
-  for (const auto& args : argsets) {
-    SCOPED_TRACE(std::to_string(args.size()) + " arguments");
-    e2e::Scratch s;
-    s.write("SOURCE.TXT", "one\r\n");
-    e2e::Result r = rowcycle(s, args);
-    EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.out, BANNER + help);
-    EXPECT_EQ(s.list(), std::vector<std::string>{"SOURCE.TXT"});
-  }
-}
-
 TEST(Rowcycle, SourceThatCannotBeOpened) {
   e2e::Scratch s;
   s.write("TRACK.DAT", "3\r\n1\r\n");

@@ -124,8 +124,8 @@ constexpr int MORNINGSTART = 5 * 3600 + 59 * 60;  // 05:59:00
 constexpr int MORNINGEND = 7 * 3600 + 6 * 60;     // 07:06:00, after the last story of the morning
 
 // The sites' morning: each site's wire receiver and `sports` started in its directory, on one
-// clock shared by all (faketime's, set up by this first shell; see siteday.cpp), the console of
-// each in its CONSOLE.OUT; SIGTERM is passed on to the three, and their exit codes are printed.
+// clock shared by all (faketime's, set up by this first shell; see siteday_test.cpp), the console
+// of each in its CONSOLE.OUT; SIGTERM is passed on to the three, and their exit codes are printed.
 const char* const THREESITES = R"([ -n "$FAKETIME_SHARED" ] || exit 75
 pids=
 for site in "$@"; do

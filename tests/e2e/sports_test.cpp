@@ -125,16 +125,21 @@ TEST(SportsStart, MissingTeamFileEndsWithExitCode1) {
   EXPECT_FALSE(s.exists("debug.dat"));
 }
 
-// A FIFO in the place of a file read at the start is refused at once, as a missing file is.
+// A FIFO in the place of a file read at the start is refused at once, as a missing file is. A
+// dump is never renamed over a FIFO: written into it as it stands, it fails without a reader as
+// on a full disk, and the FIFO stays.
 TEST(SportsStart, FilesThatAreFifosDoNotHoldUpTheStart) {
   {
     Site site;
     ASSERT_EQ(mkfifo(site.s.path("debug.dat").c_str(), 0644), 0);
     e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
     EXPECT_FALSE(r.timedout);
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(contains(r.out, "\n\rGoodbye.\n\r"));
-    EXPECT_EQ(site.s.read("debug.dat"), "");  // the dump took the FIFO's place
+    EXPECT_TRUE(contains(site.s.read("ERRORS.LOG"), " - Couldn't write dump file debug.dat.\r\n"));
+    struct stat st;
+    ASSERT_EQ(lstat(site.s.path("debug.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
   }
   {
     Site site;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/tools_clock.h"
+#include "tests/support/triggers.h"
 
 namespace {
 

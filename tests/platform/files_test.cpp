@@ -1,8 +1,8 @@
 // files_test.cpp: tests of File, the appends and the atomic replacement.
 //
 // Text and binary files byte for byte, reads of every size, the lease, failures (read and write
-// errors and short counts made by the fault seam), opening that never waits, atomic replacement
-// and the kept-open appends.
+// errors and short counts made by the fault seam), opening that never waits and the kept-open
+// appends. The atomic replacement has replacement_test.cpp.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -475,48 +475,6 @@ TEST(File, OpeningNeverWaits) {
   }
   ::close(reader);
   alarm(0);
-}
-
-TEST(Replacefile, ReplacesWholeAndLeavesNothingBehind) {
-  Scratch t;
-  t.write("DEBUG.DAT", "old contents");
-  ASSERT_EQ(chmod(t.path("DEBUG.DAT").c_str(), 0640), 0);
-  std::string data(100000, 'n');
-  ASSERT_TRUE(replacefile(t.path("debug.dat"), data.data(), data.size()));  // name without case
-  EXPECT_EQ(t.read("DEBUG.DAT"), data);
-  EXPECT_EQ(t.list(), std::vector<std::string>{"DEBUG.DAT"});
-  struct stat st;
-  ASSERT_EQ(stat(t.path("DEBUG.DAT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-
-  ASSERT_TRUE(replacefile(t.path("NEW.DAT"), "", 0));
-  EXPECT_TRUE(t.exists("NEW.DAT"));
-  EXPECT_EQ(t.read("NEW.DAT"), "");
-}
-
-TEST(Replacefile, FailureKeepsTheOldFile) {
-  Scratch t;
-  t.write("BUSY/inside", "keep");  // a directory stands where the file would go
-  EXPECT_FALSE(replacefile(t.path("BUSY"), "data", 4));
-  EXPECT_EQ(t.read("BUSY/inside"), "keep");
-  EXPECT_EQ(t.list(), std::vector<std::string>{"BUSY"});  // no temporary file left
-
-  EXPECT_FALSE(replacefile(t.path("nodir/X.DAT"), "data", 4));
-  EXPECT_FALSE(t.exists("nodir"));
-}
-
-TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
-  Scratch t;
-  for (const char* name : {".debug.dat.Ab3xZ9", ".DEBUG.DAT.000000", "debug.dat", ".debug.dat.toolong",
-                           ".debug.dat.short", ".other.dat.Ab3xZ9", ".debug.dat.Ab3xZ9x"}) {
-    t.write(name, "x");
-  }
-  t.write(".debug.dat.dir123/inner", "");  // not a file: left alone
-  EXPECT_EQ(removeleftovers(t.path("debug.dat")), 2);
-  EXPECT_EQ(t.list(), (std::vector<std::string>{".debug.dat.Ab3xZ9x", ".debug.dat.dir123",
-                                                ".debug.dat.short", ".debug.dat.toolong",
-                                                ".other.dat.Ab3xZ9", "debug.dat"}));
-  EXPECT_EQ(removeleftovers(t.path("missing/debug.dat")), 0);
 }
 
 namespace {

@@ -3,7 +3,7 @@
 #
 # usage: wallsday.sh SITEDAY [gtest arguments...]
 #
-# Runs the day test (tests/e2e/siteday.cpp, built as SITEDAY) with walls.sh in front of every
+# Runs the day test (tests/e2e/siteday_test.cpp, built as SITEDAY) with walls.sh in front of every
 # process it launches: each run of the day sees a read-only system, an empty read-only /tmp of
 # its own and its site directory as the one place to write, as under sports.service, and the
 # day test's checks must hold all the same. A write outside the site fails where it is made, and

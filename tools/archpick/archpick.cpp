@@ -24,8 +24,10 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace archpick {
+namespace {
 
 // A file of the search, as it was found.
 struct Candidate {
@@ -96,8 +98,10 @@ enum class Copy { Done, Itself, Failed };
 // byte for byte, into the directory dest under its own name when dest names a directory, else to
 // the file dest, which it replaces. A copy onto the file itself is refused, as DOS refused it, and
 // answers Itself: the file is where it was to go already, and rewriting it would make it due again
-// at once. The source is read whole before the destination is opened. Returns Failed when the
-// source cannot be read or the destination cannot be created or fully written.
+// at once. The source is read whole before the destination is written, and the destination is
+// replaced whole (a temporary file renamed over it), so a full disk leaves the old one as it was.
+// Returns Failed when the source cannot be read or the destination cannot be created or fully
+// written.
 Copy copyfile(const std::string& from, const std::string& dest, const std::string& name) {
   std::string target = platform::resolvename(dest);
   if (platform::isdirectory(target)) target = platform::joinpath(target, name);
@@ -115,10 +119,7 @@ Copy copyfile(const std::string& from, const std::string& dest, const std::strin
   if (in.failed()) return Copy::Failed;
   in.close();
 
-  platform::File out;
-  if (!out.open(target, platform::File::Write, false)) return Copy::Failed;
-  bool ok = out.write(data.data(), data.size());
-  return out.close() && ok ? Copy::Done : Copy::Failed;
+  return platform::replacefile(target, data.data(), data.size()) ? Copy::Done : Copy::Failed;
 }
 
 // The help screen, shown for any other number of arguments than two and for "--help".
@@ -134,17 +135,17 @@ const char* const USAGE =
     "Return: 1 = Bad args or No match found\n\r"
     "        0 = File found\n\r";
 
+const platform::Tool TOOL = {"ARCHPICK", BANNER, USAGE, 1, 2, 2};
+
+}  // namespace
+
 // run(argc, argv): one run of the tool, ARCHPICK filemask dest. Returns the exit code: 0 when a
 // file was copied and marked delivered, 1 for the help screen and when no file matches, 2 when
 // the pick cannot be marked as delivered (nothing is copied then), 3 when the copy failed (the
 // file is left due). A batch file's IF ERRORLEVEL 1 takes each of 1, 2 and 3 as "nothing sent".
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(BANNER);
-  if (argc != 3 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(USAGE);
-    return 1;
-  }
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
   std::string dir, mask;
   platform::splitpath(argv[1], dir, mask);
   const std::string dest = argv[2];

@@ -15,7 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/files.h"
+#include "platform/toolstart.h"
 
 namespace clockhit {
 
@@ -37,6 +37,8 @@ const char USAGE[] =
     "Return: 1 if it is NOW one of the listed times\n\r"
     "        0 otherwise\n\r"
     "Ex:\t CLOCKHIT 600 1800 would return 1 at 6:00AM and 6:00PM, but not 8:00PM\n\r";
+
+const platform::Tool TOOL = {"CLOCKHIT", BANNER, USAGE, 0, 1};
 
 // parsetime(arg, t): reads a time argument into t by its length: one or two digits are the hour
 // alone, three are h mm, four are hh mm; an empty argument or one longer than four characters
@@ -83,8 +85,8 @@ void show(const char* fmt, int hour, int minute) {
 // without arguments and when any argument is not a plain string of digits; it is checked before
 // the clock is shown, so a mistyped time is seen on every run, not only at some times of day.
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(BANNER);
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
   std::vector<clocktime> times;
   for (int i = 1; i < argc; ++i) {
     clocktime t{};

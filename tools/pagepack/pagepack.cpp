@@ -24,6 +24,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace pagepack {
 namespace {
@@ -60,25 +61,25 @@ struct Request {
 // The packet's bytes not yet written to the output file.
 class PacketBuffer {
  public:
-  explicit PacketBuffer(platform::File& out) : out_(out) {}
+  explicit PacketBuffer(platform::Replacement& out) : out_(out) {}
   PacketBuffer(const PacketBuffer&) = delete;
   PacketBuffer& operator=(const PacketBuffer&) = delete;
   ~PacketBuffer() { flush(); }
 
-  // put(c): appends the byte c. A write error is remembered by the file and reported when it is
-  // closed.
+  // put(c): appends the byte c. A write error is remembered by the output and reported when it
+  // is committed.
   void put(unsigned char c) {
     if (used_ == BUFFERSIZE) flush();
     bytes_[used_++] = c;
   }
-  // flush(): writes what is gathered; an error is left to the file, as for put().
+  // flush(): writes what is gathered; an error is left to the output, as for put().
   void flush() {
     if (used_ > 0) out_.write(bytes_, used_);
     used_ = 0;
   }
 
  private:
-  platform::File& out_;
+  platform::Replacement& out_;
   unsigned char bytes_[BUFFERSIZE];
   size_t used_ = 0;
 };
@@ -236,10 +237,10 @@ int readargs(int argc, char** argv, Request& req) {
 
 // writepacket(req, in, file): writes the whole packet for req to file, its message data read
 // from in. Returns 0 when the input was read to its end, 2 (with its console line) when reading it
-// failed: the packet is then left without its end and CRC, so neither the batch file nor the
-// receiver takes it for a whole one. Either way every byte made is in the file's hands when it
-// returns; write errors are left for file.close() to report.
-int writepacket(const Request& req, platform::File& in, platform::File& file) {
+// failed: the packet then has no end and CRC, and the caller leaves it uncommitted. Either way
+// every byte made is in the output's hands when it returns; write errors are left for
+// file.commit() to report.
+int writepacket(const Request& req, platform::File& in, platform::Replacement& file) {
   PacketBuffer out(file);
   initcrc16();
   crc16 = 0;
@@ -274,13 +275,12 @@ int writepacket(const Request& req, platform::File& in, platform::File& file) {
 }
 
 // makepacket(argc, argv): PAGEPACK [-?] [-T] [-D] infile outfile header [block], all but the
-// last flush of the console.
+// banner and the last flush of the console.
 //
 // Returns the exit code: 0 the packet is written; 1 help shown or an unknown switch; 2 the input
 // file cannot be opened or read; 3 too few arguments, or the output file cannot be created (the
 // input file itself included) or written.
 int makepacket(int argc, char** argv) {
-  say("PAGEPACK version 1.1\r\n");
   Request req;
   int code = readargs(argc, argv, req);
   if (code >= 0) return code;
@@ -292,19 +292,20 @@ int makepacket(int argc, char** argv) {
     say("Could not open infile : " + req.infile + "\r\n");
     return 2;
   }
-  // Creating the output over the input itself would empty the input before it is read: the
-  // message would be lost and an empty packet sent in its place.
-  platform::File out;
-  if (platform::samefile(req.infile, req.outfile) ||
-      !out.open(req.outfile, platform::File::Write, false)) {
+  // The packet is written whole or not at all (a temporary file renamed over the old one; a
+  // device, a FIFO or /dev/stdout written into as they stand): a packet cut short by a full disk,
+  // or one without its end after a read error, is never left for the batch file to send, and the
+  // old packet stays as it was. An output that is the input itself is refused: the packet would
+  // take the place of the message it was made from.
+  platform::Replacement out;
+  if (platform::samefile(req.infile, req.outfile) || !out.begin(req.outfile)) {
     say("Could not open outfile : " + req.outfile + "\r\n");
     return 3;
   }
   code = writepacket(req, in, out);
   if (code != 0) return code;
   in.close();
-  // A packet cut short by a full disk must not pass for a good one, or the batch file sends it.
-  if (!out.close()) {
+  if (!out.commit()) {
     say("Could not write outfile : " + req.outfile + "\r\n");
     return 3;
   }
@@ -316,8 +317,11 @@ int makepacket(int argc, char** argv) {
 // run(argc, argv): the whole program: makepacket() and then whatever console lines are left.
 // Returns makepacket()'s exit code.
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  int code = makepacket(argc, argv);
+  // The switches are read by readargs, which shows the help screen itself.
+  const platform::Tool tool = {"PAGEPACK", "PAGEPACK version 1.1\r\n", nullptr, 1};
+  int code = platform::toolstart(argc, argv, tool);
+  if (code >= 0) return code;
+  code = makepacket(argc, argv);
   flushconsole();
   return code;
 }

@@ -13,7 +13,9 @@
 // so memory holds one page however many there are. A page file that is a link the layer will not
 // follow (another user's, to a file not theirs) is shown as one line, with nothing of its
 // target. A directory that cannot be read whole, and an outfile that is one of the page files,
-// are refused before anything is written. Console lines end CR LF, as sports' raw console needs.
+// are refused before anything is written. The outfile is replaced whole, written through when it
+// is a link (the link stays) and into it when it is no regular file (/dev/stdout into a pipe).
+// Console lines end CR LF, as sports' raw console needs.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +30,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace pageview {
 
@@ -46,6 +49,8 @@ const char usage[] =
     "        1 = Help shown\r\n"
     "        2 = dir cannot be read\r\n"
     "        3 = outfile cannot be written\r\n";
+
+const platform::Tool TOOL = {"PAGEVIEW", banner, usage, 1, 0, 2};
 
 constexpr size_t SCREENWIDTH = 20;  // columns of a pager line
 constexpr size_t HEADWIDTH = 16;    // columns of a heading line
@@ -280,18 +285,17 @@ const char STYLE[] =
     ".h{font-weight:bold}.x{background:#b02020;color:#fff}";
 
 // Where the preview goes as it is built, a piece at a time, so that memory holds one page at
-// most however many there are. A regular file (or a new one) is replaced whole: its pieces go to
-// a temporary file beside it, renamed over it at the end, so a browser reloading it never sees
-// half a page. Anything else that stands under the name (/dev/stdout, /dev/null, a FIFO) is
-// written into as it stands: renamed over, the device node or FIFO itself would be replaced by a
-// file.
+// most however many there are. The layer's Replacement takes the pieces: a regular file (or a new
+// one) is replaced whole, its pieces written to a temporary file beside it and renamed over it at
+// the end, so a browser reloading it never sees half a page; an outfile that is a link is never
+// replaced itself, the file it leads to is; and what is no regular file (/dev/stdout, /dev/null,
+// a FIFO) is written into as it stands, since renamed over, the device node or FIFO itself would
+// be replaced by a file.
 class Output {
  public:
   // open(outfile): true when the preview can be written there.
   bool open(const std::string& outfile) {
-    replace_ = !platform::fileexists(outfile) || platform::isfile(outfile) ||
-               platform::isdirectory(outfile);
-    ok_ = replace_ ? replacement_.begin(outfile) : file_.open(outfile, platform::File::Write, false);
+    ok_ = replacement_.begin(outfile);
     return ok_;
   }
   // add(text): the next piece of the preview.
@@ -302,23 +306,17 @@ class Output {
   // finish(): true when all of the preview got there; a replaced file is then in place.
   bool finish() {
     flush();
-    if (replace_) return replacement_.commit() && ok_;
-    return file_.close() && ok_;
+    return replacement_.commit() && ok_;
   }
 
  private:
   static constexpr size_t PIECE = 65536;
   void flush() {
-    if (ok_ && !pending_.empty()) {
-      ok_ = replace_ ? replacement_.write(pending_.data(), pending_.size())
-                     : file_.write(pending_.data(), pending_.size());
-    }
+    if (ok_ && !pending_.empty()) ok_ = replacement_.write(pending_.data(), pending_.size());
     pending_.clear();
   }
-  bool replace_ = true;
   bool ok_ = false;
   platform::Replacement replacement_;
-  platform::File file_;
   std::string pending_;
 };
 
@@ -400,9 +398,9 @@ bool ispagefile(const std::string& outfile, const std::string& dir, const std::v
 // run(argc, argv): the whole program. Returns the exit code: 0 when the preview is written, 1 for
 // the help screen, 2 when the directory cannot be read, 3 when the preview cannot be written.
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(banner);
-  bool help = argc > 3;
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
+  bool help = false;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-?") ||
         !std::strcmp(argv[i], "/?"))

@@ -10,19 +10,23 @@
 // The track file holds two decimal numbers, each on a line of its own ending in CR LF: the
 // position and the wrap count. The source is read byte for byte; a line ends at a carriage return
 // or a line feed, and any run of those separates two lines, so blank lines are passed over. The
-// destination gets the characters of the line alone, with no line end.
+// destination gets the characters of the line alone, with no line end. Both files are replaced
+// whole, through a temporary file renamed over the old one, so a full disk or a file size limit
+// leaves the old ones as they were and never a cut or empty destination for a batch file to send.
 //
 // The banner, the help screen and the messages are what sites and their batch files see: they
 // are kept exactly, spellings ("form", "begining") and line ends included.
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <string>
 
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/toolstart.h"
 
 namespace rowcycle {
+namespace {
 
 // The most characters of one line that are stored and delivered; the rest of a longer line is
 // read past and dropped.
@@ -126,22 +130,21 @@ void readline(platform::File& source, Track& t, Line& line) {
   }
 }
 
-// writedest(path, line): replaces the destination with the characters of the line, no line end.
-// Returns false when the file cannot be created or written.
+// writedest(path, line): replaces the destination with the characters of the line, no line end
+// (so DOS text mode changes nothing): whole, or the old destination left as it was. Returns false
+// when the file cannot be created or written.
 bool writedest(const std::string& path, const Line& line) {
-  platform::File dest;
-  if (!dest.open(path, platform::File::Write, true)) return false;
-  bool ok = dest.write(line.buffer, static_cast<size_t>(line.len));
-  return dest.close() && ok;
+  return platform::replacefile(path, line.buffer, static_cast<size_t>(line.len));
 }
 
-// writetrack(path, t): rewrites the track file as text, the position and the wrap count each on a
-// line of its own. Returns false when the file cannot be created or written.
+// writetrack(path, t): rewrites the track file as DOS text, the position and the wrap count each
+// on a line of its own ending CR LF: whole, or the old track file left as it was. Returns false
+// when the file cannot be created or written.
 bool writetrack(const std::string& path, const Track& t) {
-  platform::File track;
-  if (!track.open(path, platform::File::Write, true)) return false;
-  bool ok = track.printf("%ld\n%ld\n", static_cast<long>(t.pos), static_cast<long>(t.wrapcount));
-  return track.close() && ok;
+  char text[32];  // two numbers of at most ten digits and their line ends
+  int n = std::snprintf(text, sizeof text, "%ld\r\n%ld\r\n", static_cast<long>(t.pos),
+                        static_cast<long>(t.wrapcount));
+  return n > 0 && platform::replacefile(path, text, static_cast<size_t>(n));
 }
 
 // The help screen, shown for any other number of arguments than three and for "--help".
@@ -160,16 +163,16 @@ const char* const USAGE =
     "        1 = Success, and wrapped\n\r"
     "        0 = Success\n\r";
 
+const platform::Tool TOOL = {"ROWCYCLE", BANNER, USAGE, 2, 3, 3};
+
+}  // namespace
+
 // run(argc, argv): one run of the tool, ROWCYCLE track source dest. Returns the exit code: 0
 // when the line was delivered and the track file rewritten, 2 for the help screen and for every
 // failure, each with its message.
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(BANNER);
-  if (argc != 4 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(USAGE);
-    return 2;
-  }
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
   const std::string trackpath = argv[1];
   const std::string sourcepath = argv[2];
   const std::string destpath = argv[3];

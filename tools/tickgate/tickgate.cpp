@@ -11,12 +11,11 @@
 // ends included.
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace tickgate {
 
@@ -29,6 +28,8 @@ const char USAGE[] =
     "Exmpl : TICKGATE 0 triggers every hour on the hour\n\r"
     "        TICKGATE 15 triggers at 0, 15, 30, and 45 minutes after the hour\n\r"
     "        TICKGATE 1 triggers ALLWAYS\n\r";
+
+const platform::Tool TOOL = {"TICKGATE", BANNER, USAGE, 0, 1, 1};
 
 // readfrequency(arg): the decimal number at the start of arg after any blanks, with an optional
 // sign, as a 16-bit signed value: digits past its range wrap around as they did on the 16-bit
@@ -47,12 +48,8 @@ bool triggered(int frequency, int minute) {
 // run(argc, argv): the whole program. Returns the exit code: 1 when triggered; 0 when not, and
 // after the help screen, which any number of arguments other than one brings, and "--help".
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(BANNER);
-  if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(USAGE);
-    return 0;
-  }
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
   int frequency = readfrequency(argv[1]);
   platform::time now{};
   platform::gettime(now);

@@ -8,13 +8,12 @@
 //
 // The banner and the help screen are what sites see: they are kept exactly, spellings and line
 // ends included.
-#include <cstring>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace weekpick {
 
@@ -25,6 +24,8 @@ const char USAGE[] =
     "Where: d1,d2,d3... are single digits as in SUN=0 MON=1 SAT=6\r\n"
     "Returns: errorlevel=1 if today is one of the days specified.\r\n"
     "Example: WEEKPICK 1 2 3 4 5 will returns 1 if today is a weekday\r\n";
+
+const platform::Tool TOOL = {"WEEKPICK", BANNER, USAGE, 2, 1};
 
 // readday(arg, day): reads a day number, digits only (a leading zero allowed) with a value from 0
 // to 6, into day. Returns false, leaving day alone, for anything else: a word ("SAT", "-h"), a
@@ -47,12 +48,8 @@ bool readday(const char* arg, int& day) {
 // number. The arguments are checked before the calendar is read, so a mistyped batch file shows
 // the help on every run instead of firing on the wrong days.
 int run(int argc, char** argv) {
-  platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
-  platform::cputs(BANNER);
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-    platform::cputs(USAGE);
-    return 2;
-  }
+  int code = platform::toolstart(argc, argv, TOOL);
+  if (code >= 0) return code;
   std::vector<int> days;
   for (int i = 1; i < argc; ++i) {
     int day = 0;

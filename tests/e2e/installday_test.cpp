@@ -1,8 +1,8 @@
-// installday.cpp: the demo site's day, run from an installed tree.
+// installday_test.cpp: the demo site's day, run from an installed tree.
 //
 // The build is installed into a scratch DESTDIR with the prefix /usr (`cmake --install`, nothing
-// built anew), and the day test (tests/e2e/siteday.cpp) runs there: the programs of the installed
-// usr/bin, with nothing of the source or the build tree on the PATH (SITEDAY_BIN), on a copy of
+// built anew), and the day test (tests/e2e/siteday_test.cpp) runs there: the programs of the
+// installed usr/bin, with nothing of the source or the build tree on the PATH (SITEDAY_BIN), on a copy of
 // the installed usr/share/sports/site (SITEDAY_SITE). It is one CTest test of its own
 // (tests/CMakeLists.txt), as long as the day.
 #include <gtest/gtest.h>

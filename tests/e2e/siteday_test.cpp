@@ -1,4 +1,4 @@
-// siteday.cpp: a whole day of the demo site, end to end.
+// siteday_test.cpp: a whole day of the demo site, end to end.
 //
 // The demo site of examples/site runs a simulated Thursday from 05:59 to 15:01 on a clock 240
 // times as fast as the real one (about two and a half minutes). Its wire receiver

@@ -1,4 +1,4 @@
-// tools_clock.h: running the clock and weekday triggers in their end-to-end tests.
+// triggers.h: running the clock and weekday triggers in their end-to-end tests.
 //
 // CLOCKHIT, TICKGATE and WEEKPICK each read the clock once, print a banner line and then one
 // message or a help screen, and answer through their exit code. trigger() runs one of them in a
