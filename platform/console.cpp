@@ -223,6 +223,19 @@ void fill(int waitms) {
 
 }  // namespace
 
+void openstandardfds() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one closed, the ones below it being open already.
+    int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (got < 0) got = ::open("/", O_RDONLY | O_DIRECTORY);
+    if (got > fd) {
+      dup2(got, fd);
+      ::close(got);
+    }
+  }
+}
+
 void consoleinit() {
   if (console.initialised) return;
   console.initialised = true;

@@ -12,6 +12,14 @@
 
 namespace platform {
 
+// openstandardfds(): opens /dev/null on each of the descriptors 0 to 2 (standard input, output
+// and error) that is closed, so that nothing the program opens later lands there and stands in
+// for the console: a pipe on descriptors 0 and 1 would give the program its own output back as
+// keys. Where /dev/null cannot be opened, the root directory holds the place (reading it fails,
+// which ends the keys; writing to it fails, which loses the output). Every program calls it first
+// thing in main. Cannot fail.
+void openstandardfds();
+
 // consoleinit(): sets up the keyboard (raw mode when standard input is a terminal) and arranges
 // for the terminal to be restored at exit and on fatal signals, and while the program is stopped
 // from outside (SIGTSTP; raw again on SIGCONT). Safe to call more than once.

@@ -531,6 +531,7 @@ void idlewait() {
 }  // namespace sports
 
 int main(int argc, char** argv) {
+  platform::openstandardfds();
   using namespace sports;
 
   // The keyboard and the signals first: a stop, a console that goes away or a file size limit
