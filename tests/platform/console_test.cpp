@@ -346,6 +346,76 @@ TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
   EXPECT_TRUE(pty.normal());
 }
 
+// stuckconsole(room): makes standard output a pipe that no one reads, full but for about room
+// bytes, kept open at its reading end (returned) so that writes wait rather than fail.
+int stuckconsole(size_t room) {
+  int p[2];
+  if (pipe(p) != 0) return -1;
+  fcntl(p[1], F_SETFL, O_NONBLOCK);
+  char block[4096] = {};
+  while (write(p[1], block, sizeof block) > 0) {
+  }
+  fcntl(p[1], F_SETFL, 0);
+  for (size_t freed = 0; freed < room; freed += sizeof block) {
+    if (read(p[0], block, sizeof block) != static_cast<ssize_t>(sizeof block)) return -1;
+  }
+  dup2(p[1], 1);
+  close(p[1]);
+  return p[0];
+}
+
+// secondssince(start): the seconds of the steady clock since start.
+double secondssince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// After a stop signal a console that takes nothing holds the program up about a second, once:
+// then it is given up, and every later write to it returns at once, so the run ends as Q ends it
+// in about a second however much it still writes.
+TEST(Console, AStuckConsoleIsGivenUpOnceAboutASecondAfterAStop) {
+  EXPECT_EQ(inchild([] {
+              alarm(6);
+              CHILD_CHECK(stuckconsole(0) >= 0);
+              catchstopsignals();
+              raise(SIGTERM);
+              CHILD_CHECK(stoprequested());
+              auto start = std::chrono::steady_clock::now();
+              cputs("Goodbye.\n\r");
+              double first = secondssince(start);
+              CHILD_CHECK(first >= 0.9 && first < 2.0);
+              for (int i = 0; i < 4; ++i) cputs("more\n\r");
+              CHILD_CHECK(secondssince(start) - first < 0.2);
+              return 0;
+            }),
+            "");
+}
+
+// A write larger than the room the pipe has left goes in as far as it fits, and then waits no
+// longer than a console that takes nothing: a blocking write of the whole would wait for good.
+TEST(Console, AWriteLargerThanTheRoomLeftReturnsAfterAStop) {
+  EXPECT_EQ(inchild([] {
+              alarm(6);
+              int reader = stuckconsole(8192);
+              CHILD_CHECK(reader >= 0);
+              catchstopsignals();
+              raise(SIGTERM);
+              auto start = std::chrono::steady_clock::now();
+              cputs(std::string(100000, 'x'));
+              double took = secondssince(start);
+              CHILD_CHECK(took >= 0.9 && took < 2.0);
+              // What had room went in.
+              fcntl(reader, F_SETFL, O_NONBLOCK);
+              char block[4096];
+              size_t got = 0;
+              for (ssize_t n; (n = read(reader, block, sizeof block)) > 0;) {
+                got += static_cast<size_t>(n);
+              }
+              CHILD_CHECK(got >= 65536);
+              return 0;
+            }),
+            "");
+}
+
 TEST(Console, OutputIsWrittenByteForByte) {
   std::string big(2000, 'x');
   std::string out = testsupport::capturestdout([&] {
