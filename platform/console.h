@@ -3,8 +3,8 @@
 // Keys without echo, one at a time, with function and cursor keys as 0 and the PC scan code, and
 // output written and flushed at once: byte for byte, except into the service manager's journal,
 // which gets each console line as a text line, without carriage returns, error lines at the error
-// priority. The stop signals that end a wait for a key are signals.h's;
-// the tone is sound.h's. When standard input is a terminal it is put in raw mode for the run and restored at exit, on a
+// priority. The stop signals that end a wait for a key are signals.h's; the tone is sound.h's.
+// When standard input is a terminal it is put in raw mode for the run and restored at exit, on a
 // fatal signal and around the operator's shell. When it is not a terminal every byte is one key,
 // and the end of input means no more keys.
 #pragma once

@@ -59,8 +59,8 @@ TEST(ClosedDescriptors, AToolWritesOnlyItsOwnFile) {
   std::string packets[2];
   int k = 0;
   for (const char* shell : {NULLED, CLOSED}) {
-    e2e::Result r =
-        runshell(s.dir(), shell, 10, {e2e::bin("PAGEPACK"), "-D", "in.txt", "out.pkt", "000101234501"});
+    e2e::Result r = runshell(s.dir(), shell, 10,
+                             {e2e::bin("PAGEPACK"), "-D", "in.txt", "out.pkt", "000101234501"});
     EXPECT_EQ(r.out, "exit 0\n") << r.err;
     packets[k++] = s.read("out.pkt");
   }

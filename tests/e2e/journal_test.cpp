@@ -39,8 +39,8 @@ e2e::Result intojournal(const e2e::Scratch& s, bool named, std::vector<std::stri
   return e2e::run(r);
 }
 
-// withoutbuild(text): the lines of text (each given back ended by an LF) less those that change from build to build and machine
-// to machine (when it was compiled, the free memory).
+// withoutbuild(text): the lines of text (each given back ended by an LF) less those that change
+// from build to build and machine to machine (when it was compiled, the free memory).
 std::string withoutbuild(const std::string& text) {
   std::istringstream in(text);
   std::string out, line;

@@ -437,7 +437,9 @@ bool journalfile(const std::string& path, bool named = true) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0) return false;
-  std::string stream = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino + (named ? 0 : 1));
+  // Not named: the variable names another inode of the same device.
+  std::string stream =
+      std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino + (named ? 0 : 1));
   setenv("JOURNAL_STREAM", stream.c_str(), 1);
   dup2(fd, 1);
   dup2(fd, 2);
@@ -516,26 +518,27 @@ TEST(Console, IntoTheJournalTheConsoleIsTextLines) {
   t.write("ECHO.BAT", "echo from the batch file\n");
   Child ending(
       [&] {
-              CHILD_CHECK(journalfile(path));
-              errorputs("*BAD COOKIE 3:");
-              flushconsole();
-              CHILD_CHECK(now() == "<3>*BAD COOKIE 3:");
-              cputs("before process*\r\n");
-              cputs("Dumping ");
-              flushconsole();
-              flushconsole();
-              cputs("FUTUREGAMES.\r\n");
-              // A batch file's lines come where they come on a terminal.
-              testsupport::InDir in(t.dir());
-              cputs("Getting wizard file...");
-              runcommand("ECHO.BAT");
-              cputs("done.\r\n");
-              cputs("Goodbye.");
-              return 0;  // through exit(): what is held goes out
-            },
+        CHILD_CHECK(journalfile(path));
+        errorputs("*BAD COOKIE 3:");
+        flushconsole();
+        CHILD_CHECK(now() == "<3>*BAD COOKIE 3:");
+        cputs("before process*\r\n");
+        cputs("Dumping ");
+        flushconsole();
+        flushconsole();
+        cputs("FUTUREGAMES.\r\n");
+        // A batch file's lines come where they come on a terminal.
+        testsupport::InDir in(t.dir());
+        cputs("Getting wizard file...");
+        runcommand("ECHO.BAT");
+        cputs("done.\r\n");
+        cputs("Goodbye.");
+        return 0;  // through exit(): what is held goes out
+      },
       true);
   EXPECT_EQ(ending.outcome(), "");
-  EXPECT_EQ(testsupport::slurp(path), "<3>*BAD COOKIE 3:before process*\nDumping FUTUREGAMES.\n"
+  EXPECT_EQ(testsupport::slurp(path),
+            "<3>*BAD COOKIE 3:before process*\nDumping FUTUREGAMES.\n"
             "Getting wizard file...from the batch file\ndone.\nGoodbye.");
 }
 

@@ -46,7 +46,8 @@ TEST(Signals, TheStopPipeIsNotInheritedByTheBatchFiles) {
               runcommand("FDS.BAT");
               std::string fds = t.read("FDS.TXT");
               CHILD_CHECK(fds.find("/dev/null") != std::string::npos);  // the listing is there
-              CHILD_CHECK(fds.find("pipe:[" + std::to_string(st.st_ino) + "]") == std::string::npos);
+              const std::string stoppipe = "pipe:[" + std::to_string(st.st_ino) + "]";
+              CHILD_CHECK(fds.find(stoppipe) == std::string::npos);
               return 0;
             }),
             "");
