@@ -169,6 +169,8 @@ int runbatch(const std::string& line) {
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  // The batch file's console lines come after what the program has written of its own.
+  flushconsole();
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -213,6 +215,7 @@ int runshell() {
   sigaction(SIGINT, &ign, &oldint);
   sigaction(SIGQUIT, &ign, &oldquit);
   consolesuspend();
+  flushconsole();
   pid_t pid = fork();
   int rc = -1;
   if (pid == 0) {

@@ -6,15 +6,21 @@
 // key to give at once; a terminal's escape sequences are decoded with decodekey(), and a lone ESC
 // becomes key 27 when nothing follows it within ESCAPEWAITMS. The raw mode keeps the terminal's
 // output processing, so what the programs write looks as it did on the PC screen, and keeps the
-// interrupt key, so Ctrl-C stops the program as a stop signal does. All the console knows is kept
-// in one record, `console`; the signal handlers read only its two flags of type sig_atomic_t and
-// the terminal's saved settings.
+// interrupt key, so Ctrl-C stops the program as a stop signal does.
+//
+// Output goes to standard output (and error) byte for byte, except into the service manager's
+// journal, which stores a line holding a carriage return as binary data: there each line of the
+// console goes out as a text line of its own, without carriage returns, error lines with the
+// priority prefix the journal reads from a stream. All the console knows is kept in one record,
+// `console`; the signal handlers read only its two flags of type sig_atomic_t and the terminal's
+// saved settings.
 #include "platform/console.h"
 
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,6 +31,7 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -39,6 +46,20 @@ namespace {
 constexpr int ESCAPEWAITMS = 50;
 // After a stop signal, how long a console that takes nothing may hold up one write.
 constexpr int STOPWRITEMS = 1000;
+// The journal's priority prefix of an error line, and the longest piece of a line held back for
+// it: a longer line goes out in pieces (the journal joins them up to its own line limit).
+const char* const ERRORPREFIX = "<3>";
+constexpr size_t JOURNALPIECE = 4096;
+
+// A console output (standard output or error) that is the journal: the line being written,
+// held until it ends so that it goes out whole, as one line, with the error prefix when any part
+// of it was an error.
+struct JournalLine {
+  std::string text;      // the line's text not yet written
+  bool started = false;  // a start of the line went out already (see flushconsole)
+  bool error = false;    // part of the line was written as an error
+  bool ended = false;    // a CR ended the line last: an LF right after it ends nothing more
+};
 
 // The console: the keyboard, the test keys that stand in for it, and the output.
 struct Console {
@@ -63,6 +84,9 @@ struct Console {
   // The consoles (standard output and error) given up after a stop: they took nothing for
   // STOPWRITEMS, and the rest of the run's output to them is lost.
   bool givenup[3] = {false, false, false};
+  bool lookedat = false;  // whether the two are the journal has been looked at
+  bool journal[3] = {false, false, false};
+  JournalLine lines[3];
 };
 Console console;
 
@@ -132,14 +156,13 @@ void jobcontrol(int sig, void (*handler)(int)) {
   sigaction(sig, &sa, nullptr);
 }
 
-// put(fd, p, n): console output, counted for consoleoutput() when it goes to standard output. A
-// console that cannot be written has nowhere to report it: the output is lost. A console that
+// send(fd, p, n): writes console output as it stands. A console that cannot be written has
+// nowhere to report it: the output is lost. A console that
 // takes nothing (a pipe whose reader has stopped reading) holds the program up for as long as it
 // does, until a stop signal comes; from then on it is written a pipe's atomic piece at a time, as
 // it has room, and once it has taken nothing for STOPWRITEMS it is given up, so the run still ends
 // as Q ends it, the table dumped.
-void put(int fd, const char* p, size_t n) {
-  if (fd == 1) console.written += n;
+void send(int fd, const char* p, size_t n) {
   while (n > 0 && !console.givenup[fd]) {
     size_t piece = n;
     if (stoprequested()) {
@@ -156,6 +179,94 @@ void put(int fd, const char* p, size_t n) {
     if (w <= 0) return;
     p += w;
     n -= static_cast<size_t>(w);
+  }
+}
+
+// isjournal(fd, stream): true when fd is the stream that JOURNAL_STREAM ("DEVICE:INODE", the two
+// numbers in decimal) names: the service manager connected it to the journal.
+bool isjournal(int fd, const char* stream) {
+  unsigned long long dev = 0, ino = 0;
+  char colon = 0, extra = 0;
+  if (stream == nullptr || std::sscanf(stream, "%llu%c%llu%c", &dev, &colon, &ino, &extra) != 3 ||
+      colon != ':') {
+    return false;
+  }
+  struct stat st;
+  return fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_dev) == dev &&
+         static_cast<unsigned long long>(st.st_ino) == ino;
+}
+
+// lookatoutput(): finds out, once, whether standard output and error are the journal; a program
+// that writes to the journal has what it still holds of a line written at its exit.
+void lookatoutput() {
+  if (console.lookedat) return;
+  console.lookedat = true;
+  const char* stream = std::getenv("JOURNAL_STREAM");
+  console.journal[1] = isjournal(1, stream);
+  console.journal[2] = isjournal(2, stream);
+  static bool atexitset = false;
+  if ((console.journal[1] || console.journal[2]) && !atexitset) {
+    atexitset = true;
+    std::atexit(flushconsole);
+  }
+}
+
+// endline(fd): the journal line being written goes out, ended.
+void endline(int fd) {
+  JournalLine& l = console.lines[fd];
+  std::string out;
+  if (l.error && !l.started) out = ERRORPREFIX;
+  out += l.text;
+  out += '\n';
+  send(fd, out.data(), out.size());
+  l.text.clear();
+  l.started = l.error = false;
+}
+
+// tojournal(fd, p, n, error): console output into the journal, a line at a time. A line ends at
+// a CR or an LF, whichever comes first, and the other one of a CR LF or LF CR pair after it ends
+// nothing more; a CR at the start of a line (the status line's) is dropped, and an LF there is an
+// empty line. The bell is dropped, and any other byte that is not printable ASCII or a tab is
+// written as "\xNN", so the journal keeps every line as text. With error, the lines this output
+// is part of are error lines.
+void tojournal(int fd, const char* p, size_t n, bool error) {
+  JournalLine& l = console.lines[fd];
+  for (const char* end = p + n; p < end; ++p) {
+    char c = *p;
+    if (c == '\r' || c == '\n') {
+      if (!l.text.empty() || l.started) {
+        endline(fd);
+        l.ended = c == '\r';
+      } else if (c == '\n') {
+        if (!l.ended) send(fd, "\n", 1);
+        l.ended = false;
+      }
+      continue;
+    }
+    if (c == '\a') continue;
+    if (error) l.error = true;
+    if (asciiprint(c) || c == '\t') {
+      l.text += c;
+    } else {
+      l.text += escapename(std::string(1, c));
+    }
+    if (l.text.size() >= JOURNALPIECE) {
+      // A line this long goes out in pieces rather than held without bound.
+      flushconsole();
+    }
+  }
+}
+
+// put(fd, p, n, error): console output, counted for consoleoutput() when it goes to standard
+// output; into the journal a line at a time, elsewhere as it stands. error: the output reports an
+// error (everything on standard error does).
+void put(int fd, const char* p, size_t n, bool error) {
+  if (fd == 1) console.written += n;
+  lookatoutput();
+  if (console.journal[fd]) {
+    tojournal(fd, p, n, error || fd == 2);
+  } else {
+    send(fd, p, n);
   }
 }
 
@@ -223,6 +334,19 @@ void fill(int waitms) {
 
 }  // namespace
 
+void openstandardfds() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is the one closed, the ones below it being open already.
+    int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (got < 0) got = ::open("/", O_RDONLY | O_DIRECTORY);
+    if (got > fd) {
+      dup2(got, fd);
+      ::close(got);
+    }
+  }
+}
+
 void consoleinit() {
   if (console.initialised) return;
   console.initialised = true;
@@ -267,9 +391,9 @@ int getch() {
   return k;
 }
 
-void cputs(const char* s) { put(1, s, std::strlen(s)); }
+void cputs(const char* s) { put(1, s, std::strlen(s), false); }
 
-void cputs(const std::string& s) { put(1, s.data(), s.size()); }
+void cputs(const std::string& s) { put(1, s.data(), s.size(), false); }
 
 void cprintf(const char* fmt, ...) {
   va_list ap;
@@ -279,7 +403,39 @@ void cprintf(const char* fmt, ...) {
   cputs(text);
 }
 
-void eputs(const std::string& s) { put(2, s.data(), s.size()); }
+void errorputs(const std::string& s) { put(1, s.data(), s.size(), true); }
+
+void errorprintf(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::string text = vformat(fmt, ap);
+  va_end(ap);
+  errorputs(text);
+}
+
+void eputs(const std::string& s) { put(2, s.data(), s.size(), true); }
+
+void flushconsole() {
+  for (int fd = 1; fd <= 2; ++fd) {
+    JournalLine& l = console.lines[fd];
+    if (!console.journal[fd] || l.text.empty()) continue;
+    std::string out;
+    if (l.error && !l.started) out = ERRORPREFIX;
+    out += l.text;
+    send(fd, out.data(), out.size());
+    l.text.clear();
+    l.started = true;
+  }
+}
+
+void outputchanged() {
+  flushconsole();
+  console.lookedat = false;
+  for (int fd = 1; fd <= 2; ++fd) {
+    console.journal[fd] = false;
+    console.lines[fd] = JournalLine{};
+  }
+}
 
 bool outputisterminal() { return isatty(1) != 0; }
 

@@ -1,10 +1,10 @@
 // files.cpp: File, the appends and the atomic replacement of a file.
 //
 // File is a descriptor opened never to wait and a buffer of its own, made only when a call needs
-// one, through which it reads and writes by the fault seam's calls. The appends keep a few logs open between entries and look at the path again before
-// each one. A replaced file is written beside the old one under a hidden name and renamed over it.
-// Every file is opened through openchecked, which keeps the layer's rules on links and on files
-// without a write bit.
+// one, through which it reads and writes by the fault seam's calls. The appends keep a few logs
+// open between entries and look at the path again before each one. A replaced file is written
+// beside the old one under a hidden name and renamed over it. Every file is opened through
+// openchecked, which keeps the layer's rules on links and on files without a write bit.
 #include "platform/files.h"
 
 #include <dirent.h>

@@ -188,15 +188,15 @@ void readswitches(int argc, char** argv) {
         break;
       case 'V':
         if (!parseinterval(value, loop.interval)) {
-          platform::cprintf("Bad interval:%s (seconds from 1 to 32767)\n\r", arg);
-          platform::cputs("Try SPORTS /? for options\n\r");
+          platform::errorprintf("Bad interval:%s (seconds from 1 to 32767)\n\r", arg);
+          platform::errorputs("Try SPORTS /? for options\n\r");
           std::exit(2);
         }
         platform::cprintf("Interval set to %d seconds.\r\n", loop.interval);
         break;
       default:
-        platform::cprintf("Unknown parameter:%s\n\r", arg);
-        platform::cputs("Try SPORTS /? for options\n\r");
+        platform::errorprintf("Unknown parameter:%s\n\r", arg);
+        platform::errorputs("Try SPORTS /? for options\n\r");
         std::exit(2);
     }
   }
@@ -534,6 +534,7 @@ void idlewait() {
 }  // namespace sports
 
 int main(int argc, char** argv) {
+  platform::openstandardfds();
   using namespace sports;
   if (platform::versionasked(argc, argv)) return platform::showversion("sports");  // nothing else
 
@@ -554,7 +555,7 @@ int main(int argc, char** argv) {
   createProcessedDir(loop.tsnpath);
 
   if (!allocgames()) {
-    platform::cputs("Not enough memory for GAMES.\n\r");
+    platform::errorputs("Not enough memory for GAMES.\n\r");
     return 1;
   }
   platform::getdate(today);
@@ -571,7 +572,7 @@ int main(int argc, char** argv) {
 
   inbuffer = static_cast<char*>(std::calloc(INBUFFERSIZE, 1));
   if (!inbuffer) {
-    platform::cputs("No memory for INBUFFER.\n\r");
+    platform::errorputs("No memory for INBUFFER.\n\r");
     return 1;
   }
   event("Startup");
@@ -589,7 +590,7 @@ int main(int argc, char** argv) {
   freegames();
   platform::cputs("\n\rGoodbye.\n\r");
   if (missederror != 0) {
-    platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
+    platform::errorprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
     platform::tone(1500, 1000);
   }
   // The table's changes are lost when the last dump failed: a service manager must not see success.

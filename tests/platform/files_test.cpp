@@ -218,6 +218,23 @@ TEST(File, GetsGivesWhatGetcGives) {
   }
 }
 
+// A file opened to be read and written takes a write where the reading stopped, though the
+// buffer had read ahead, and a read after a write sees what was written.
+TEST(File, ReadWriteWritesWhereTheReadingStopped) {
+  Scratch t;
+  t.write("rw.txt", "abcdef\r\nghi");
+  File f;
+  ASSERT_TRUE(f.open(t.path("rw.txt"), File::ReadWrite, true));
+  EXPECT_EQ(f.getc(), 'a');
+  EXPECT_TRUE(f.puts("XY\n"));
+  char buf[16];
+  ASSERT_TRUE(f.gets(buf, sizeof buf));
+  EXPECT_STREQ(buf, "f\n");  // what the write left of the line
+  EXPECT_EQ(f.getc(), 'g');
+  EXPECT_TRUE(f.close());
+  EXPECT_EQ(t.read("rw.txt"), "aXY\r\nf\r\nghi");
+}
+
 TEST(File, ReportsFailures) {
   Scratch t;
   File f;
