@@ -24,6 +24,7 @@ struct EventState {
   int16_t interval = 100;  // the beep interval in seconds
   EventActions actions;
   int newday = 1;          // the new day ran since a turn last saw the clock before 06:00
+  date newdaydate{};       // the date the new day last ran for; none yet
   int pruned = 0;          // the pruning ran since the last new day
   int forcebeep = 0;       // the operator asked for a beep
   int beepflag = 0;        // a beep cycle has run in the current beep window
@@ -65,9 +66,12 @@ int64_t untilbeepchange(const time& t) {
 // The new day. Due when the flag no longer matches the clock (a turn before 06:00 clears it, one
 // at or after 06:00 sets it), or when the clock is past 06:00 on a date after `today`: a night
 // the loop never saw (a machine suspended over it, a clock stepped forward, a turn held up by a
-// batch file) still brings the new day.
+// batch file) still brings the new day. The new day runs once for a date: a clock stepped back
+// across 06:00 (by hand, by time synchronisation) brings the flag back, not the new day again,
+// which would clear the score board of the day's games a second time and let NEWDAY.BAT move
+// today's play-by-play over yesterday's.
 bool newdaywanted(const Reading& r) {
-  return !state.newday || datecmp(r.d, today) > 0;
+  return (!state.newday || datecmp(r.d, today) > 0) && datecmp(r.d, state.newdaydate) > 0;
 }
 
 int64_t newdaydue(const Reading& r) {
@@ -85,6 +89,7 @@ bool firenewday(const Reading& r) {
   bool run = newdaywanted(r);
   state.newday = 1;
   if (!run) return false;
+  state.newdaydate = r.d;
   if (state.actions.newday) state.actions.newday(r);
   state.pruned = 0;
   return true;

@@ -458,6 +458,66 @@ TEST(SportsClock, NewDayAfterANightWithoutATurn) {
   EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
 }
 
+// A clock stepped back across 06:00 after the new day (time synchronisation, an operator) and
+// then past it again: the new day runs once for its date. NEWDAY.BAT is called once, so it does
+// not move today's play-by-play over yesterday's, and the score board is cleared once: a game
+// put back in play after the new day stays in play.
+TEST(SportsClock, AClockSteppedBackAcrossSixRunsTheNewDayOnce) {
+  Site site;
+  site.s.write("NEWDAY.BAT",
+               "[ -f B_PBP.OUT ] && mv -f B_PBP.OUT B_PBP.OLD\necho \"$1\" >> NEWDAY.LOG\n");
+  site.s.write("B_PBP.OUT", "yesterday's play\n");
+  game inplay = makegame("AA", mkdate(12, 31, 2026), 101, 1, 2);
+  inplay.status = 30;
+  site.s.write("debug.dat", dumpbytes({inplay}));
+  e2e::Scratch clockdir;
+  auto setclock = [&](const char* when) {
+    clockdir.write("CLOCK.NEW", std::string("2026-12-31 ") + when + " x10\n");
+    ASSERT_EQ(rename(clockdir.path("CLOCK.NEW").c_str(), clockdir.path("CLOCK").c_str()), 0);
+  };
+  setclock("05:59:58");
+  int step = 0;
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.clockfile = clockdir.path("CLOCK");
+  // ? shows the flag of the turn before it. Each step of the clock waits for what the flag shows.
+  r.input = {{0, "?", "-  5:59:58"},
+             {0, "M3\r30\r", "just in case...\n\r"},  // the game in play again
+             {300, "?"},
+             {300, "?", "Newday: 1"},
+             {300, "?"},
+             {1500, "?Q", "Newday: 0"}};
+  r.timeoutms = 10000;
+  r.tick = [&](const std::string& out) {
+    if (step == 0 && count(out, "Newday: 0") == 1) {
+      setclock("06:00:00");
+      step = 1;
+    } else if (step == 1 && count(out, "Newday: 1") == 1) {
+      site.s.write("B_PBP.OUT", "today's play\n");
+      setclock("05:59:57");
+      step = 2;
+    } else if (step == 2 && count(out, "Newday: 0") == 2) {
+      setclock("06:00:00");
+      step = 3;
+    }
+    return false;
+  };
+  e2e::Result res = e2e::run(r);
+  EXPECT_FALSE(res.timedout) << res.out;
+  EXPECT_EQ(step, 3) << res.out;
+  EXPECT_EQ(count(res.out, "\n\rStarting a new day!\n\r"), 1) << res.out;
+  EXPECT_EQ(site.s.read("NEWDAY.LOG"), "20261231\n");
+  EXPECT_EQ(site.s.read("B_PBP.OLD"), "yesterday's play\n");
+  EXPECT_EQ(site.s.read("B_PBP.OUT"), "today's play\n");
+  // The last ? comes after the turn at 06:00 that gave the flag back.
+  EXPECT_EQ(res.out.substr(res.out.rfind("Newday: "), 11), "Newday: 1\n\r") << res.out;
+  std::vector<game> after = readdump(site.s.read("debug.dat"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].status, 30);
+}
+
 TEST(SportsClock, PruningAtThreeAndNotAgain) {
   std::vector<game> gs = {makegame("AA", mkdate(12, 30, 2026), 101),
                           makegame("AA", mkdate(12, 31, 2026), 103)};

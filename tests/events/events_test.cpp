@@ -105,6 +105,24 @@ TEST_F(EventsTest, TheNewDayComesAtSixOnce) {
   EXPECT_EQ(newdays, 1);
 }
 
+// A clock stepped back across 06:00 after the new day gives the flag back to the night and then
+// to the day, but the new day runs once for its date; the next date has its own.
+TEST_F(EventsTest, AClockSteppedBackAcrossSixRunsTheNewDayOnceForADate) {
+  start(3600);
+  EXPECT_FALSE(turn(at(5, 59, 59)));
+  EXPECT_TRUE(turn(at(6, 0, 1)));
+  EXPECT_FALSE(turn(at(5, 59, 50)));
+  EXPECT_EQ(sports::newdayflag(), 0);
+  EXPECT_EQ(sports::due(Event::NEWDAY, at(6, 0, 0)), 0);  // the flag is due to come back
+  EXPECT_FALSE(fire(Event::NEWDAY, at(6, 0, 0)));
+  EXPECT_EQ(sports::newdayflag(), 1);
+  EXPECT_EQ(sports::due(Event::NEWDAY, at(6, 0, 0, 50)), 86400000 - 500);
+  EXPECT_EQ(newdays, 1);
+  EXPECT_FALSE(turn(at(5, 59, 59, 0, 1)));
+  EXPECT_TRUE(fire(Event::NEWDAY, at(6, 0, 0, 0, 1)));
+  EXPECT_EQ(newdays, 2);
+}
+
 // A run started after 06:00 waits for the next morning; a night without a turn (the next turn at
 // 07:00 of a later date) still brings it, at that turn.
 TEST_F(EventsTest, ARunStartedAfterSixWaitsForTheNextDayOrADateThatPassed) {
