@@ -42,8 +42,10 @@ void usage() {
       "        /P path to look for TSN files (default=.)\r\n");
 }
 
-// parseinterval(s, out): reads the value of /V. The whole text must be a decimal number from 1 to
-// 32767: the interval divides the second of the hour, and a slice of 0 seconds has no windows.
+// parseinterval(s, out): reads the value of /V. The whole text must be a decimal number from
+// SHORTESTINTERVAL to 32767: the interval divides the second of the hour into slices whose first
+// ten seconds are a beep window, and a slice of ten seconds or less is one window without end,
+// which would beep once in the whole run.
 bool parseinterval(const char* s, int16_t& out) {
   if (*s == '\0') return false;
   long v = 0;
@@ -52,7 +54,7 @@ bool parseinterval(const char* s, int16_t& out) {
     v = v * 10 + (*p - '0');
     if (v > 32767) return false;
   }
-  if (v < 1) return false;
+  if (v < SHORTESTINTERVAL) return false;
   out = static_cast<int16_t>(v);
   return true;
 }
@@ -106,7 +108,7 @@ bool readswitches(int argc, char** argv, Switches& sw) {
         break;
       case 'V':
         if (!parseinterval(value, sw.interval)) {
-          platform::cprintf("Bad interval:%s (seconds from 1 to 32767)\n\r", arg);
+          platform::cprintf("Bad interval:%s (seconds from %d to 32767)\n\r", arg, SHORTESTINTERVAL);
           platform::cputs("Try SPORTS /? for options\n\r");
           return false;
         }

@@ -21,11 +21,12 @@ extern const char* const C1DEFAULT;
 extern const char* const C2DEFAULT;
 
 constexpr int16_t DEFAULTINTERVAL = 100;  // seconds between beeps without /V
+constexpr int16_t SHORTESTINTERVAL = 11;  // the shortest /V: a window of ten seconds and one out
 
 // What the switches choose beyond the flags above.
 struct Switches {
   std::string tsnpath = ".";           // the feed directory, /P
-  int16_t interval = DEFAULTINTERVAL;  // the beep interval in seconds, /V
+  int16_t interval = DEFAULTINTERVAL;  // the beep interval in seconds, /V: 11 to 32767
 };
 
 // readswitches(argc, argv, sw): applies the switches from the first argument on, as long as they

@@ -65,12 +65,15 @@ TEST(SportsStart, BadSwitchesEndWithExitCode2) {
     const char* message;
   } cases[] = {
       {"/X", "Unknown parameter:/X\n\rTry SPORTS /? for options\n\r"},
-      {"/V0", "Bad interval:/V0 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
-      {"/V-5", "Bad interval:/V-5 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
-      {"/V", "Bad interval:/V (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
-      {"/V10s", "Bad interval:/V10s (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      // Ten seconds or less would be one beep window without end: one beep in the whole run.
+      {"/V1", "Bad interval:/V1 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V10", "Bad interval:/V10 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V0", "Bad interval:/V0 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V-5", "Bad interval:/V-5 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V", "Bad interval:/V (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V10s", "Bad interval:/V10s (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
       {"/V40000",
-       "Bad interval:/V40000 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+       "Bad interval:/V40000 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
   };
   for (const Case& c : cases) {
     Site site;
@@ -589,8 +592,10 @@ TEST(SportsBeep, AWindowOfManyTurnsBeepsOnce) {
       // after the window.
       {"inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{0, "???", BEEPED}, {1000, "Q"}},
        1},
-      // With an interval of 10 every second is in a window: one cycle, and B does nothing.
-      {"interval 10", {"/V10"}, "@2026-12-31 10:00:05 x10", {{0, "B", BEEPED}, {1000, "Q"}}, 1},
+      // The shortest interval, 11: windows of ten seconds with one second between them, and
+      // each has its cycle (10:00:05, 10:00:11, 10:00:22).
+      {"interval 11", {"/V11"}, "@2026-12-31 10:00:05 x10",
+       {{0, "", BEEPED}, {0, "", BEEPED}, {0, "Q", BEEPED}}, 3},
   });
 }
 
