@@ -71,8 +71,9 @@ void notebeep(const time& t) {
 
 std::string servicestatus() {
   char line[128];
-  std::snprintf(line, sizeof line, "%ld stories taken, last beep %s, %ld errors", status.stories,
-                status.lastbeep.c_str(), static_cast<long>(errorcount));
+  std::snprintf(line, sizeof line, "%ld %s taken, last beep %s, %ld errors", status.stories,
+                status.stories == 1 ? "story" : "stories", status.lastbeep.c_str(),
+                static_cast<long>(errorcount));
   return line;
 }
 

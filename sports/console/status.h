@@ -35,7 +35,7 @@ void notestory();
 void notebeep(const time& t);
 
 // servicestatus(): the status line that the service manager shows: "N stories taken, last beep
-// HH:MM:SS, N errors" ("none" before the first beep).
+// HH:MM:SS, N errors" ("1 story taken" for one, "none" before the first beep).
 std::string servicestatus();
 
 // tellready(): tells the service manager that the program serves, with its status line. Does

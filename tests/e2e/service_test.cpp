@@ -103,7 +103,7 @@ TEST(Service, NotifyProtocolReachesTheManager) {
   EXPECT_GE(watchdogs, 2u);
   EXPECT_LE(watchdogs, 4u);
   EXPECT_EQ(statuses,
-            std::vector<std::string>{"\nSTATUS=1 stories taken, last beep 10:00:05, 0 errors"});
+            std::vector<std::string>{"\nSTATUS=1 story taken, last beep 10:00:05, 0 errors"});
   EXPECT_EQ(s.read("BEEPENV.LOG"), "unset\n");
 }
 
