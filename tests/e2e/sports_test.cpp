@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "sports/core/game.h"
+#include "tests/support/datagrams.h"
 #include "tests/support/harness.h"
 #include "tests/support/games.h"
 #include "tests/support/text.h"
@@ -48,6 +49,7 @@ const std::string HELP =
     "        /P path to look for TSN files (default=.)\r\n";
 
 const std::string QUIET = "@2026-12-31 10:30:00";  // no beep window with /V3600, no new day
+const std::string BEEPED = "\n\rSPORTS by Pager Co.\n\r";  // a beep cycle has written its pages
 
 TEST(SportsStart, HelpScreenAfterTheBanner) {
   Site site;
@@ -521,6 +523,84 @@ TEST(SportsClock, AClockSteppedBackAcrossSixRunsTheNewDayOnce) {
   EXPECT_EQ(after[0].status, 30);
 }
 
+// beepturns(manager): the clock of the turn of every beep cycle, as the status lines that the
+// service manager got name them ("last beep HH:MM:SS"), in order.
+std::vector<std::string> beepturns(testsupport::Listener& manager) {
+  std::vector<std::string> turns;
+  const std::string tag = "last beep ";
+  for (const std::string& d : manager.received()) {
+    size_t at = d.find(tag);
+    if (at == std::string::npos) continue;
+    std::string when = d.substr(at + tag.size(), 8);
+    if (when != "none, 0 " && (turns.empty() || turns.back() != when)) turns.push_back(when);
+  }
+  return turns;
+}
+
+// The idle loop wakes for each moment in its first second, with no key to wake it: with /V11 the
+// window before 06:00 runs on into the hour's first, so neither edge of a window falls on 06:00:00
+// (or 15:00:00), and the new day (the pruning) comes in its own first second. The loop idles
+// through the rest of that second and still wakes for the windows after it, each in its first
+// second: 06:00:11 and 06:00:22.
+TEST(SportsClock, TheDailyMomentsAndTheBeepsAfterThemComeInTheirFirstSecond) {
+  struct Case {
+    const char* start;
+    const char* message;  // the moment's output, before the status line of its turn
+    const char* second;   // that turn's clock on the status line
+    std::vector<std::string> beeps;
+  } cases[] = {
+      {"@2026-12-31 05:59:58 x10", "Creating ./DONE....\r\n", " 6:00:00",
+       {"05:59:58", "06:00:11", "06:00:22"}},
+      {"@2026-12-31 14:59:58 x10", "\n\rPruning!\n\rPruned 0 games.\r\n", "15:00:00",
+       {"14:59:58", "15:00:11", "15:00:22"}},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    testsupport::Listener manager(site.s.path("notify"));
+    e2e::Result r = site.run({"/V11"}, {{0, "", BEEPED}, {0, "", BEEPED}, {0, "Q", BEEPED}},
+                             c.start, {.env = {{"NOTIFY_SOCKET", site.s.path("notify")}}});
+    EXPECT_EQ(r.code, 0) << c.start;
+    EXPECT_TRUE(contains(r.out, std::string(c.message) + "+ - Quit Shell Beep Prune View Refresh "
+                                "Modify Del Add Kill Ftp ? - " + c.second + "\r"))
+        << c.start << r.out;
+    EXPECT_EQ(beepturns(manager), c.beeps) << c.start;
+  }
+}
+
+// A clock stepped while the loop idles moves every moment of the table: the loop looks again
+// within five seconds, so a beep window the step lands in has its cycle then, though the loop
+// had reckoned the next window half an hour away.
+TEST(SportsClock, AfterAClockStepTheLoopLooksAgainWithinFiveSeconds) {
+  Site site;
+  e2e::Scratch clockdir;
+  auto setclock = [&](const char* when) {
+    clockdir.write("CLOCK.NEW", when);
+    ASSERT_EQ(rename(clockdir.path("CLOCK.NEW").c_str(), clockdir.path("CLOCK").c_str()), 0);
+  };
+  setclock("2026-12-31 10:30:00\n");
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point stepped{}, beeped{};
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.clockfile = clockdir.path("CLOCK");
+  r.timeoutms = 12000;
+  r.tick = [&](const std::string& out) {
+    if (stepped == Clock::time_point{} && contains(out, "Kill Ftp ? - 10:30:00\r")) {
+      setclock("2026-12-31 11:00:02\n");
+      stepped = Clock::now();
+    }
+    if (beeped == Clock::time_point{} && contains(out, BEEPED)) beeped = Clock::now();
+    return beeped != Clock::time_point{};
+  };
+  e2e::Result res = e2e::run(r);
+  EXPECT_FALSE(res.timedout) << res.out;
+  ASSERT_NE(beeped, Clock::time_point{}) << res.out;
+  EXPECT_LT(beeped - stepped, std::chrono::milliseconds(6500));
+  EXPECT_EQ(site.lines("BEEP.LOG"), 1);
+}
+
 TEST(SportsClock, PruningAtThreeAndNotAgain) {
   std::vector<game> gs = {makegame("AA", mkdate(12, 30, 2026), 101),
                           makegame("AA", mkdate(12, 31, 2026), 103)};
@@ -548,7 +628,6 @@ TEST(SportsClock, PruningAtThreeAndNotAgain) {
 
 // The beep cycle: WIZARD.BAT, the odds, the pages, BEEP.BAT.
 
-const std::string BEEPED = "\n\rSPORTS by Pager Co.\n\r";  // a beep cycle has written its pages
 
 struct BeepCase {
   const char* what;
