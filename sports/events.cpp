@@ -220,7 +220,7 @@ int prunedflag() { return state.pruned; }
 int quittime(const time& t) { return secondofday(t) >= QUITSECOND; }
 int prunetime(const time& t) { return secondofday(t) >= PRUNESECOND; }
 int beepnow(const time& t, int16_t interval) {
-  return (t.ti_min * 60 + t.ti_sec) % interval < WINDOWSECONDS;
+  return (t.ti_min * 60 + t.ti_sec) % std::max<int16_t>(interval, 1) < WINDOWSECONDS;
 }
 
 }  // namespace sports

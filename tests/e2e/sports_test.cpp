@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -423,30 +424,37 @@ TEST(SportsClock, NewDayAtSixAndOnlyThen) {
   EXPECT_FALSE(late.s.exists("NEWDAY.LOG"));
 }
 
+// A clock file for Run::clockfile, in faketime's form; set() puts a new time in place whole, so
+// that the program never reads half of one.
+struct ClockFile {
+  e2e::Scratch dir;
+  std::string path() const { return dir.path("CLOCK"); }
+  void set(const std::string& text) const {
+    dir.write("CLOCK.NEW", text);
+    std::filesystem::rename(dir.path("CLOCK.NEW"), path());
+  }
+};
+
 // A night the loop never sees (the machine suspended from 23:00 to 07:00): the clock file jumps
 // while the program runs, and the first turn after the jump starts the new day with the new
 // date. The key after the jump wakes the loop however long it would wait, so the new day comes
 // in that key's turn at the latest, and the last key's state shows it.
 TEST(SportsClock, NewDayAfterANightWithoutATurn) {
   Site site;
-  e2e::Scratch clockdir;
-  auto setclock = [&](const char* when) {
-    clockdir.write("CLOCK.NEW", when);
-    ASSERT_EQ(rename(clockdir.path("CLOCK.NEW").c_str(), clockdir.path("CLOCK").c_str()), 0);
-  };
-  setclock("2026-12-30 23:00:30\n");
+  ClockFile clock;
+  clock.set("2026-12-30 23:00:30\n");
   const std::string evening = "Today: 12/30/2026 \n\rPruned: 1\n\rNewday: 1\n\r";
   bool jumped = false;
   e2e::Run r;
   r.program = "sports";
   r.args = {"/V3600"};
   r.dir = site.s.dir();
-  r.clockfile = clockdir.path("CLOCK");
+  r.clockfile = clock.path();
   r.input = {{0, "?", "Pruned 0 games."}, {100, "?", evening}, {0, "?Q", "Newday: 1\n\r"}};
   r.timeoutms = 8000;
   r.tick = [&](const std::string& out) {
     if (!jumped && contains(out, evening)) {
-      setclock("2026-12-31 07:00:00\n");
+      clock.set("2026-12-31 07:00:00\n");
       jumped = true;
     }
     return false;
@@ -475,10 +483,9 @@ TEST(SportsClock, AClockSteppedBackAcrossSixRunsTheNewDayOnce) {
   game inplay = makegame("AA", mkdate(12, 31, 2026), 101, 1, 2);
   inplay.status = 30;
   site.s.write("debug.dat", dumpbytes({inplay}));
-  e2e::Scratch clockdir;
+  ClockFile clock;
   auto setclock = [&](const char* when) {
-    clockdir.write("CLOCK.NEW", std::string("2026-12-31 ") + when + " x10\n");
-    ASSERT_EQ(rename(clockdir.path("CLOCK.NEW").c_str(), clockdir.path("CLOCK").c_str()), 0);
+    clock.set(std::string("2026-12-31 ") + when + " x10\n");
   };
   setclock("05:59:58");
   int step = 0;
@@ -486,7 +493,7 @@ TEST(SportsClock, AClockSteppedBackAcrossSixRunsTheNewDayOnce) {
   r.program = "sports";
   r.args = {"/V3600"};
   r.dir = site.s.dir();
-  r.clockfile = clockdir.path("CLOCK");
+  r.clockfile = clock.path();
   // ? shows the flag of the turn before it. Each step of the clock waits for what the flag shows.
   r.input = {{0, "?", "-  5:59:58"},
              {0, "M3\r30\r", "just in case...\n\r"},  // the game in play again
@@ -572,23 +579,19 @@ TEST(SportsClock, TheDailyMomentsAndTheBeepsAfterThemComeInTheirFirstSecond) {
 // had reckoned the next window half an hour away.
 TEST(SportsClock, AfterAClockStepTheLoopLooksAgainWithinFiveSeconds) {
   Site site;
-  e2e::Scratch clockdir;
-  auto setclock = [&](const char* when) {
-    clockdir.write("CLOCK.NEW", when);
-    ASSERT_EQ(rename(clockdir.path("CLOCK.NEW").c_str(), clockdir.path("CLOCK").c_str()), 0);
-  };
-  setclock("2026-12-31 10:30:00\n");
+  ClockFile clock;
+  clock.set("2026-12-31 10:30:00\n");
   using Clock = std::chrono::steady_clock;
   Clock::time_point stepped{}, beeped{};
   e2e::Run r;
   r.program = "sports";
   r.args = {"/V3600"};
   r.dir = site.s.dir();
-  r.clockfile = clockdir.path("CLOCK");
+  r.clockfile = clock.path();
   r.timeoutms = 12000;
   r.tick = [&](const std::string& out) {
     if (stepped == Clock::time_point{} && contains(out, "Kill Ftp ? - 10:30:00\r")) {
-      setclock("2026-12-31 11:00:02\n");
+      clock.set("2026-12-31 11:00:02\n");
       stepped = Clock::now();
     }
     if (beeped == Clock::time_point{} && contains(out, BEEPED)) beeped = Clock::now();
