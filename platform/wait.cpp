@@ -9,8 +9,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <ctime>
 
 #include "platform/console.h"
 #include "platform/signals.h"
@@ -19,7 +19,10 @@ namespace platform {
 
 namespace {
 
-// The longest single wait, so that the seconds always fit the time-out's record.
+// The longest single wait, so that it always fits poll()'s time-out. (poll, not ppoll: the wait
+// changes no signal mask, and faketime's library, which shortens the waits of a test clock run
+// faster than the real one, leaves a ppoll time-out under a second at its full length, so a fast
+// clock would overshoot every moment reckoned to the hundredth by as many seconds as it is fast.)
 constexpr int64_t LONGESTWAITMS = 24LL * 3600 * 1000;
 
 }  // namespace
@@ -37,15 +40,9 @@ Woken waitforwork(const std::vector<int>& fds, int64_t timeoutms) {
     if (fd >= 0) watched.push_back({fd, POLLIN, 0});
   }
 
-  struct timespec ts {};
-  struct timespec* limit = nullptr;
-  if (timeoutms >= 0) {
-    if (timeoutms > LONGESTWAITMS) timeoutms = LONGESTWAITMS;
-    ts.tv_sec = static_cast<time_t>(timeoutms / 1000);
-    ts.tv_nsec = static_cast<long>(timeoutms % 1000) * 1000000L;
-    limit = &ts;
-  }
-  int n = ppoll(watched.data(), watched.size(), limit, nullptr);
+  int limit = -1;
+  if (timeoutms >= 0) limit = static_cast<int>(std::min(timeoutms, LONGESTWAITMS));
+  int n = poll(watched.data(), watched.size(), limit);
   if (stoprequested()) return Woken::STOP;
   if (n <= 0) return Woken::TIMEOUT;
   for (const pollfd& p : watched) {

@@ -3,9 +3,9 @@
 // A turn that found nothing to do hands the processor back until something can bring work: a key
 // at the console (while standard input can still give one), one of the descriptors the caller
 // names (the feed directory's watch), a stop signal, or the time-out the caller has worked out
-// from the clock. One ppoll() on all of them, so an idle program wakes only when one of them
+// from the clock. One poll() on all of them, so an idle program wakes only when one of them
 // fires. The time-out is in the clock's milliseconds: a test clock run faster than the real one
-// shortens the wait with it (faketime's library scales the time-outs of ppoll with its speed).
+// shortens the wait with it (faketime's library scales the time-outs of poll with its speed).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 // settings.h: the run's switches, credit lines and the flags that cross subsystems.
 //
-// The program entry sets these from its switches and at each new day; the story dispatcher, the
-// odds reader and the page writers read them.
+// The program entry reads the switches with `readswitches` and sets `copyright` at each new day;
+// the story dispatcher, the odds reader and the page writers read the flags.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sports {
@@ -18,6 +19,22 @@ extern std::string c2str;
 // The site texts of the credit lines, used at start and restored by nothing else.
 extern const char* const C1DEFAULT;
 extern const char* const C2DEFAULT;
+
+constexpr int16_t DEFAULTINTERVAL = 100;  // seconds between beeps without /V
+constexpr int16_t SHORTESTINTERVAL = 11;  // the shortest /V: a window of ten seconds and one out
+
+// What the switches choose beyond the flags above.
+struct Switches {
+  std::string tsnpath = ".";           // the feed directory, /P
+  int16_t interval = DEFAULTINTERVAL;  // the beep interval in seconds, /V: 11 to 32767
+};
+
+// readswitches(argc, argv, sw): applies the switches from the first argument on, as long as they
+// begin with "/", each saying on the console what it does. Returns true when the program goes
+// on; false when it is to end with exit code 2: for /? (or a help word as the first argument),
+// after the help screen, and for an unknown switch or a bad interval, after a message that says
+// which. Cannot fail otherwise.
+bool readswitches(int argc, char** argv, Switches& sw);
 
 // credittext(line): the text a credit line prints as, on box pages and story pages alike. A
 // credit line is site text, not a format: "%%" shows as "%" and nothing else is converted, so a

@@ -32,6 +32,7 @@
 #include "sports/feed/intake.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -264,6 +265,16 @@ int findOldestFile(const std::string& path, char* buffer, size_t bufferlen) {
   // The logs are held open only through a run of stories.
   platform::closeappends();
   return 0;
+}
+
+bool allocinbuffer() {
+  inbuffer = static_cast<char*>(std::calloc(INBUFFERSIZE, 1));
+  return inbuffer != nullptr;
+}
+
+void freeinbuffer() {
+  std::free(inbuffer);
+  inbuffer = nullptr;
 }
 
 bool readmore(const std::string& path) {

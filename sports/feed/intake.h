@@ -15,6 +15,13 @@ namespace sports {
 constexpr int INBUFFERSIZE = 2001;  // story buffer: 1999 bytes of story, a NUL, one spare
 extern char* inbuffer;              // the story buffer, INBUFFERSIZE bytes while the program runs
 
+// allocinbuffer(): takes the story buffer from the heap, zero-filled. Returns false when there is
+// no memory for it; readmore then takes no story.
+bool allocinbuffer();
+
+// freeinbuffer(): gives the story buffer back; readmore takes no story after it. Cannot fail.
+void freeinbuffer();
+
 // readmore(path): takes at most one story file from the feed directory `path` ("" is the root)
 // into `inbuffer` and runs checkcookie("before process"), process(inbuffer) and
 // checkcookie("after process"). Returns true if a story was taken this turn, false if there was

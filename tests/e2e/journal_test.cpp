@@ -90,7 +90,7 @@ TEST(Journal, ErrorLinesAreAtTheErrorPriority) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(withoutbuild(site.s.read("JOURNAL")),
             "SPORTS Pager Service (c) 2026 Pager Co.\n"
-            "<3>Bad interval:/Vx (seconds from 1 to 32767)\n"
+            "<3>Bad interval:/Vx (seconds from 11 to 32767)\n"
             "<3>Try SPORTS /? for options\n");
 
   std::remove(site.s.path("TEAMS.DAT").c_str());
@@ -108,7 +108,7 @@ TEST(Journal, AnywhereElseTheBytesStay) {
   EXPECT_EQ(r.code, 2);
   EXPECT_EQ(withoutbuild(site.s.read("JOURNAL")),
             "SPORTS Pager Service (c) 2026 Pager Co.\n"
-            "\rBad interval:/Vx (seconds from 1 to 32767)\n"
+            "\rBad interval:/Vx (seconds from 11 to 32767)\n"
             "\rTry SPORTS /? for options\n"
             "\r\n");
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@ namespace {
 const std::string STATUSLINE =
     "+ - Quit Shell Beep Prune View Refresh Modify Del Add Kill Ftp ? - ";
 
-// A site with a team file and batch files that do nothing but, for BEEP.BAT, note whether the
-// notify socket reached it.
+// A site with a team file, a feed directory (watched, so the loop wakes for nothing but what it
+// waits for: an unwatched one is searched every second, which would hide a late wake-up) and
+// batch files that do nothing but, for BEEP.BAT, note whether the notify socket reached it.
 void site(const e2e::Scratch& s) {
+  std::filesystem::create_directory(s.path("feed"));
   s.write("TEAMS.DAT", " NYY          Yank A\n BOS          Bost A\n");
   s.write("WIZARD.BAT", "true\n");
   s.write("BEEP.BAT", "echo \"${NOTIFY_SOCKET-unset}\" > BEEPENV.LOG\n");
@@ -54,15 +57,15 @@ e2e::Result runservice(const e2e::Scratch& s, int ms, const std::string& clock,
 }
 
 // Three idle seconds into a pipe: the status line once after the start's output, and once more
-// after the story that comes at the second's mark, each with the clock of its turn; none while
-// the clock alone moves.
+// after the story that comes half way through the second second, each with the clock of its
+// turn; none while the clock alone moves.
 TEST(Service, IdleStatusLineOnlyAfterOtherOutput) {
   e2e::Scratch s;
   site(s);
   auto start = std::chrono::steady_clock::now();
   bool dropped = false;
   auto drop = [&](const std::string&) {
-    if (!dropped && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1000)) {
+    if (!dropped && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(1500)) {
       s.write("feed/01STORY.TSN", "BC-AZH;NOTES\r\rNothing to see.\r");
       dropped = true;
     }
@@ -103,13 +106,54 @@ TEST(Service, NotifyProtocolReachesTheManager) {
   EXPECT_GE(watchdogs, 2u);
   EXPECT_LE(watchdogs, 4u);
   EXPECT_EQ(statuses,
-            std::vector<std::string>{"\nSTATUS=1 stories taken, last beep 10:00:05, 0 errors"});
+            std::vector<std::string>{"\nSTATUS=1 story taken, last beep 10:00:05, 0 errors"});
   EXPECT_EQ(s.read("BEEPENV.LOG"), "unset\n");
+}
+
+// The sign of life of an idle loop comes every half of the watchdog time, under a second as well
+// (WATCHDOG_USEC=600000: every 300 ms), and not much more often: the gaps between the signs,
+// from the first after the start to the stop, are each at most half the time and a little.
+TEST(Service, TheWatchdogSignComesEveryHalfOfItsTime) {
+  for (long usec : {600000L, 1000000L, 2000000L}) {
+    SCOPED_TRACE(usec);
+    e2e::Scratch s;
+    site(s);
+    testsupport::Listener manager(s.path("notify"));
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start = Clock::now();
+    std::vector<long> signs;  // ms after the start
+    long stopping = -1;
+    auto listen = [&](const std::string&) {
+      for (const std::string& d : manager.received()) {
+        long at = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        if (d.rfind("WATCHDOG=1", 0) == 0) signs.push_back(at);
+        if (d == "STOPPING=1") stopping = at;
+      }
+      return false;
+    };
+    e2e::Result r = runservice(s, 3500, "@2026-05-14 10:30:20",
+                               {{"NOTIFY_SOCKET", s.path("notify")},
+                                {"WATCHDOG_USEC", std::to_string(usec)}},
+                               listen);
+    listen("");
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    ASSERT_GE(stopping, 0);
+    ASSERT_FALSE(signs.empty());
+    long half = usec / 2000;
+    signs.push_back(stopping);
+    for (size_t i = 1; i < signs.size(); ++i) {
+      EXPECT_LE(signs[i] - signs[i - 1], half + 200) << "sign " << i << " at " << signs[i] << " ms";
+    }
+    // 3.5 s hold 12, 7 and 4 half periods from the first sign on; a start held up takes one.
+    long periods = 3500 / half;
+    EXPECT_GE(static_cast<long>(signs.size()) - 1, periods) << signs.size() - 1 << " signs";
+    EXPECT_LE(static_cast<long>(signs.size()) - 1, periods + 2) << signs.size() - 1 << " signs";
+  }
 }
 
 // An idle loop sleeps until the clock brings work, and the beep still starts in the first second
 // of its window: the status the manager gets names the turn of 10:01:00, the window's first second,
-// two seconds after the start.
+// 1.3 seconds after the start, the wait reckoned from the hundredths of the turn before it.
 TEST(Service, TheBeepStartsInTheFirstSecondOfItsWindow) {
   e2e::Scratch s;
   site(s);
@@ -118,7 +162,7 @@ TEST(Service, TheBeepStartsInTheFirstSecondOfItsWindow) {
   r.program = "sports";
   r.args = {"/Pfeed", "/V60"};
   r.dir = s.dir();
-  r.faketime = "@2026-05-14 10:00:58";
+  r.faketime = "@2026-05-14 10:00:58.70";
   r.env = {{"NOTIFY_SOCKET", s.path("notify")}};
   r.input = {{500, "Q", "\n\rSPORTS by Pager Co.\n\r"}};
   e2e::Result res = e2e::run(r);

@@ -14,10 +14,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "sports/core/game.h"
+#include "tests/support/datagrams.h"
 #include "tests/support/harness.h"
 #include "tests/support/games.h"
 #include "tests/support/text.h"
@@ -48,6 +50,7 @@ const std::string HELP =
     "        /P path to look for TSN files (default=.)\r\n";
 
 const std::string QUIET = "@2026-12-31 10:30:00";  // no beep window with /V3600, no new day
+const std::string BEEPED = "\n\rSPORTS by Pager Co.\n\r";  // a beep cycle has written its pages
 
 TEST(SportsStart, HelpScreenAfterTheBanner) {
   Site site;
@@ -65,12 +68,15 @@ TEST(SportsStart, BadSwitchesEndWithExitCode2) {
     const char* message;
   } cases[] = {
       {"/X", "Unknown parameter:/X\n\rTry SPORTS /? for options\n\r"},
-      {"/V0", "Bad interval:/V0 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
-      {"/V-5", "Bad interval:/V-5 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
-      {"/V", "Bad interval:/V (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
-      {"/V10s", "Bad interval:/V10s (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      // Ten seconds or less would be one beep window without end: one beep in the whole run.
+      {"/V1", "Bad interval:/V1 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V10", "Bad interval:/V10 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V0", "Bad interval:/V0 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V-5", "Bad interval:/V-5 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V", "Bad interval:/V (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
+      {"/V10s", "Bad interval:/V10s (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
       {"/V40000",
-       "Bad interval:/V40000 (seconds from 1 to 32767)\n\rTry SPORTS /? for options\n\r"},
+       "Bad interval:/V40000 (seconds from 11 to 32767)\n\rTry SPORTS /? for options\n\r"},
   };
   for (const Case& c : cases) {
     Site site;
@@ -423,30 +429,37 @@ TEST(SportsClock, NewDayAtSixAndOnlyThen) {
   EXPECT_FALSE(late.s.exists("NEWDAY.LOG"));
 }
 
+// A clock file for Run::clockfile, in faketime's form; set() puts a new time in place whole, so
+// that the program never reads half of one.
+struct ClockFile {
+  e2e::Scratch dir;
+  std::string path() const { return dir.path("CLOCK"); }
+  void set(const std::string& text) const {
+    dir.write("CLOCK.NEW", text);
+    std::filesystem::rename(dir.path("CLOCK.NEW"), path());
+  }
+};
+
 // A night the loop never sees (the machine suspended from 23:00 to 07:00): the clock file jumps
 // while the program runs, and the first turn after the jump starts the new day with the new
 // date. The key after the jump wakes the loop however long it would wait, so the new day comes
 // in that key's turn at the latest, and the last key's state shows it.
 TEST(SportsClock, NewDayAfterANightWithoutATurn) {
   Site site;
-  e2e::Scratch clockdir;
-  auto setclock = [&](const char* when) {
-    clockdir.write("CLOCK.NEW", when);
-    ASSERT_EQ(rename(clockdir.path("CLOCK.NEW").c_str(), clockdir.path("CLOCK").c_str()), 0);
-  };
-  setclock("2026-12-30 23:00:30\n");
+  ClockFile clock;
+  clock.set("2026-12-30 23:00:30\n");
   const std::string evening = "Today: 12/30/2026 \n\rPruned: 1\n\rNewday: 1\n\r";
   bool jumped = false;
   e2e::Run r;
   r.program = "sports";
   r.args = {"/V3600"};
   r.dir = site.s.dir();
-  r.clockfile = clockdir.path("CLOCK");
+  r.clockfile = clock.path();
   r.input = {{0, "?", "Pruned 0 games."}, {100, "?", evening}, {0, "?Q", "Newday: 1\n\r"}};
   r.timeoutms = 8000;
   r.tick = [&](const std::string& out) {
     if (!jumped && contains(out, evening)) {
-      setclock("2026-12-31 07:00:00\n");
+      clock.set("2026-12-31 07:00:00\n");
       jumped = true;
     }
     return false;
@@ -461,6 +474,139 @@ TEST(SportsClock, NewDayAfterANightWithoutATurn) {
             std::string::npos)
       << res.out;
   EXPECT_TRUE(contains(res.out, "\n\rGoodbye.\n\r"));
+}
+
+// A clock stepped back across 06:00 after the new day (time synchronisation, an operator) and
+// then past it again: the new day runs once for its date. NEWDAY.BAT is called once, so it does
+// not move today's play-by-play over yesterday's, and the score board is cleared once: a game
+// put back in play after the new day stays in play.
+TEST(SportsClock, AClockSteppedBackAcrossSixRunsTheNewDayOnce) {
+  Site site;
+  site.s.write("NEWDAY.BAT",
+               "[ -f B_PBP.OUT ] && mv -f B_PBP.OUT B_PBP.OLD\necho \"$1\" >> NEWDAY.LOG\n");
+  site.s.write("B_PBP.OUT", "yesterday's play\n");
+  game inplay = makegame("AA", mkdate(12, 31, 2026), 101, 1, 2);
+  inplay.status = 30;
+  site.s.write("debug.dat", dumpbytes({inplay}));
+  ClockFile clock;
+  auto setclock = [&](const char* when) {
+    clock.set(std::string("2026-12-31 ") + when + " x10\n");
+  };
+  setclock("05:59:58");
+  int step = 0;
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.clockfile = clock.path();
+  // ? shows the flag of the turn before it. Each step of the clock waits for what the flag shows.
+  r.input = {{0, "?", "-  5:59:58"},
+             {0, "M3\r30\r", "just in case...\n\r"},  // the game in play again
+             {300, "?"},
+             {300, "?", "Newday: 1"},
+             {300, "?"},
+             {1500, "?Q", "Newday: 0"}};
+  r.timeoutms = 10000;
+  r.tick = [&](const std::string& out) {
+    if (step == 0 && count(out, "Newday: 0") == 1) {
+      setclock("06:00:00");
+      step = 1;
+    } else if (step == 1 && count(out, "Newday: 1") == 1) {
+      site.s.write("B_PBP.OUT", "today's play\n");
+      setclock("05:59:57");
+      step = 2;
+    } else if (step == 2 && count(out, "Newday: 0") == 2) {
+      setclock("06:00:00");
+      step = 3;
+    }
+    return false;
+  };
+  e2e::Result res = e2e::run(r);
+  EXPECT_FALSE(res.timedout) << res.out;
+  EXPECT_EQ(step, 3) << res.out;
+  EXPECT_EQ(count(res.out, "\n\rStarting a new day!\n\r"), 1) << res.out;
+  EXPECT_EQ(site.s.read("NEWDAY.LOG"), "20261231\n");
+  EXPECT_EQ(site.s.read("B_PBP.OLD"), "yesterday's play\n");
+  EXPECT_EQ(site.s.read("B_PBP.OUT"), "today's play\n");
+  // The last ? comes after the turn at 06:00 that gave the flag back.
+  EXPECT_EQ(res.out.substr(res.out.rfind("Newday: "), 11), "Newday: 1\n\r") << res.out;
+  std::vector<game> after = readdump(site.s.read("debug.dat"));
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].status, 30);
+}
+
+// beepturns(manager): the clock of the turn of every beep cycle, as the status lines that the
+// service manager got name them ("last beep HH:MM:SS"), in order.
+std::vector<std::string> beepturns(testsupport::Listener& manager) {
+  std::vector<std::string> turns;
+  const std::string tag = "last beep ";
+  for (const std::string& d : manager.received()) {
+    size_t at = d.find(tag);
+    if (at == std::string::npos) continue;
+    std::string when = d.substr(at + tag.size(), 8);
+    if (when != "none, 0 " && (turns.empty() || turns.back() != when)) turns.push_back(when);
+  }
+  return turns;
+}
+
+// The idle loop wakes for each moment in its first second, with no key to wake it: with /V11 the
+// window before 06:00 runs on into the hour's first, so neither edge of a window falls on 06:00:00
+// (or 15:00:00), and the new day (the pruning) comes in its own first second. The loop idles
+// through the rest of that second and still wakes for the windows after it, each in its first
+// second: 06:00:11 and 06:00:22.
+TEST(SportsClock, TheDailyMomentsAndTheBeepsAfterThemComeInTheirFirstSecond) {
+  struct Case {
+    const char* start;
+    const char* message;  // the moment's output, before the status line of its turn
+    const char* second;   // that turn's clock on the status line
+    std::vector<std::string> beeps;
+  } cases[] = {
+      {"@2026-12-31 05:59:58 x10", "Creating ./DONE....\r\n", " 6:00:00",
+       {"05:59:58", "06:00:11", "06:00:22"}},
+      {"@2026-12-31 14:59:58 x10", "\n\rPruning!\n\rPruned 0 games.\r\n", "15:00:00",
+       {"14:59:58", "15:00:11", "15:00:22"}},
+  };
+  for (const Case& c : cases) {
+    Site site;
+    testsupport::Listener manager(site.s.path("notify"));
+    e2e::Result r = site.run({"/V11"}, {{0, "", BEEPED}, {0, "", BEEPED}, {0, "Q", BEEPED}},
+                             c.start, {.env = {{"NOTIFY_SOCKET", site.s.path("notify")}}});
+    EXPECT_EQ(r.code, 0) << c.start;
+    EXPECT_TRUE(contains(r.out, std::string(c.message) + "+ - Quit Shell Beep Prune View Refresh "
+                                "Modify Del Add Kill Ftp ? - " + c.second + "\r"))
+        << c.start << r.out;
+    EXPECT_EQ(beepturns(manager), c.beeps) << c.start;
+  }
+}
+
+// A clock stepped while the loop idles moves every moment of the table: the loop looks again
+// within five seconds, so a beep window the step lands in has its cycle then, though the loop
+// had reckoned the next window half an hour away.
+TEST(SportsClock, AfterAClockStepTheLoopLooksAgainWithinFiveSeconds) {
+  Site site;
+  ClockFile clock;
+  clock.set("2026-12-31 10:30:00\n");
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point stepped{}, beeped{};
+  e2e::Run r;
+  r.program = "sports";
+  r.args = {"/V3600"};
+  r.dir = site.s.dir();
+  r.clockfile = clock.path();
+  r.timeoutms = 12000;
+  r.tick = [&](const std::string& out) {
+    if (stepped == Clock::time_point{} && contains(out, "Kill Ftp ? - 10:30:00\r")) {
+      clock.set("2026-12-31 11:00:02\n");
+      stepped = Clock::now();
+    }
+    if (beeped == Clock::time_point{} && contains(out, BEEPED)) beeped = Clock::now();
+    return beeped != Clock::time_point{};
+  };
+  e2e::Result res = e2e::run(r);
+  EXPECT_FALSE(res.timedout) << res.out;
+  ASSERT_NE(beeped, Clock::time_point{}) << res.out;
+  EXPECT_LT(beeped - stepped, std::chrono::milliseconds(6500));
+  EXPECT_EQ(site.lines("BEEP.LOG"), 1);
 }
 
 TEST(SportsClock, PruningAtThreeAndNotAgain) {
@@ -490,7 +636,6 @@ TEST(SportsClock, PruningAtThreeAndNotAgain) {
 
 // The beep cycle: WIZARD.BAT, the odds, the pages, BEEP.BAT.
 
-const std::string BEEPED = "\n\rSPORTS by Pager Co.\n\r";  // a beep cycle has written its pages
 
 struct BeepCase {
   const char* what;
@@ -534,8 +679,10 @@ TEST(SportsBeep, AWindowOfManyTurnsBeepsOnce) {
       // after the window.
       {"inside a window", {"/V3600"}, "@2026-12-31 10:00:05 x10", {{0, "???", BEEPED}, {1000, "Q"}},
        1},
-      // With an interval of 10 every second is in a window: one cycle, and B does nothing.
-      {"interval 10", {"/V10"}, "@2026-12-31 10:00:05 x10", {{0, "B", BEEPED}, {1000, "Q"}}, 1},
+      // The shortest interval, 11: windows of ten seconds with one second between them, and
+      // each has its cycle (10:00:05, 10:00:11, 10:00:22).
+      {"interval 11", {"/V11"}, "@2026-12-31 10:00:05 x10",
+       {{0, "", BEEPED}, {0, "", BEEPED}, {0, "Q", BEEPED}}, 3},
   });
 }
 

@@ -85,6 +85,20 @@ TEST(Wait, EndsWithTheTimeOutAKeyOrADescriptor) {
             "");
 }
 
+// A time-out of 0 looks and returns at once: the moment it was reckoned for has come, and a wait
+// of 0 must never be taken for one without a limit.
+TEST(Wait, ATimeOutOfZeroReturnsAtOnce) {
+  EXPECT_EQ(inchild([] {
+              int in[2];
+              CHILD_CHECK(silentinput(in));
+              auto start = Clock::now();
+              CHILD_CHECK(waitforwork({}, 0) == Woken::TIMEOUT);
+              CHILD_CHECK(msince(start) < 1000);
+              return 0;
+            }),
+            "");
+}
+
 // Once standard input has ended it is always "readable": the wait leaves it out and sleeps its
 // time-out, instead of waking at once for ever.
 TEST(Wait, AnInputAtItsEndIsLeftOut) {
