@@ -6,7 +6,9 @@
 // key to give at once; a terminal's escape sequences are decoded with decodekey(), and a lone ESC
 // becomes key 27 when nothing follows it within ESCAPEWAITMS. The raw mode keeps the terminal's
 // output processing, so what the programs write looks as it did on the PC screen, and keeps the
-// interrupt key, so Ctrl-C stops the program as a stop signal does.
+// interrupt key, so Ctrl-C stops the program as a stop signal does. The clients of the console
+// socket (consolesocket.h) are one more source of keys, read in the same waits as standard input,
+// and get a copy of all console output.
 #include "platform/console.h"
 
 #include <fcntl.h>
@@ -20,12 +22,16 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <deque>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/consolesocket.h"
 #include "platform/keys.h"
+#include "platform/notify.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -33,6 +39,15 @@ namespace platform {
 namespace {
 
 constexpr int ESCAPEWAITMS = 50;
+// A prompt opened by a client's key waits this long for another client once the last one has
+// gone (killed mid-edit, say); then it ends as ESC ends it and the loop goes on.
+constexpr int64_t ORPHANMS = 60000;
+
+// A decoded key and where it came from: the console's own input or a client of the socket.
+struct Key {
+  int value;
+  bool client;
+};
 
 // The keyboard.
 bool initialised = false;
@@ -41,7 +56,9 @@ volatile sig_atomic_t rawmode = false;  // the terminal is in raw mode now (read
 struct termios saved {};    // its settings before consoleinit
 struct termios rawsettings {};  // its settings in raw mode
 bool inputended = false;    // standard input has no more bytes
-std::deque<int> keys;       // decoded keys ready for getch
+std::deque<Key> keys;       // decoded keys ready for getch
+bool lastfromclient = false;  // the key getch gave last came from a client
+int64_t lastkeepalive = 0;    // elapsedms() of the last sign of life sent from a client's prompt
 std::vector<unsigned char> pending;  // terminal bytes not yet decoded (a partial sequence)
 
 // The test keys.
@@ -165,7 +182,10 @@ bool givenup[3] = {false, false, false};
 // it has room, and once it has taken nothing for STOPWRITEMS it is given up, so the run still ends
 // as Q ends it, the table dumped.
 void put(int fd, const char* p, size_t n) {
-  if (fd == 1) consolewritten += n;
+  if (fd == 1) {
+    consolewritten += n;
+    socketcopy(p, n);
+  }
   while (n > 0 && !givenup[fd]) {
     size_t piece = n;
     if (stopflag) {
@@ -190,15 +210,22 @@ void put(int fd, const char* p, size_t n) {
 void decodepending(bool flush) {
   std::vector<int> got;
   size_t used = decodekeys(pending.data(), pending.size(), flush, got);
-  keys.insert(keys.end(), got.begin(), got.end());
+  for (int k : got) keys.push_back({k, false});
   pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
-// readinput(waitms): waits up to waitms (-1: without limit) for standard input and takes what
-// has come. Returns the number of bytes taken; 0 when none came (time-out, a signal, or the end
-// of input, which sets inputended).
+// readinput(waitms): waits up to waitms (-1: without limit) for standard input (while it can
+// still give keys) and the console socket's clients, and takes what has come: the clients' keys go
+// to the queue at once. Returns the number of bytes taken from standard input; 0 when none came
+// (time-out, a signal, the end of input, which sets inputended, or only a client's news).
 size_t readinput(int waitms) {
-  struct pollfd fd = {0, POLLIN, 0};
+  std::vector<pollfd> fds;
+  if (!inputended) fds.push_back({0, POLLIN, 0});
+  size_t first = fds.size();
+  socketwatch(fds);
+  if (fds.empty()) return 0;
+  int due = socketwaitms();
+  if (due >= 0 && (waitms < 0 || due < waitms)) waitms = due;
   int ready;
   if (catching && waitms != 0) {
     // The stop signals are let in only inside ppoll, so one that comes just before the wait
@@ -213,12 +240,15 @@ size_t readinput(int waitms) {
       return 0;
     }
     struct timespec ts = {waitms / 1000, static_cast<long>(waitms % 1000) * 1000000L};
-    ready = ppoll(&fd, 1, waitms < 0 ? nullptr : &ts, &old);
+    ready = ppoll(fds.data(), fds.size(), waitms < 0 ? nullptr : &ts, &old);
     sigprocmask(SIG_SETMASK, &old, nullptr);
   } else {
-    ready = poll(&fd, 1, waitms);
+    ready = poll(fds.data(), fds.size(), waitms);
   }
-  if (ready <= 0) return 0;
+  std::vector<int> clientkeys;
+  socketserve(fds, first, clientkeys);  // on a time-out too: an escape sequence may be due
+  for (int k : clientkeys) keys.push_back({k, true});
+  if (ready <= 0 || first == 0 || fds[0].revents == 0) return 0;
   unsigned char buf[256];
   ssize_t n = ::read(0, buf, sizeof buf);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
@@ -230,14 +260,14 @@ size_t readinput(int waitms) {
   if (terminal) {
     pending.insert(pending.end(), buf, buf + got);
   } else {
-    keys.insert(keys.end(), buf, buf + got);
+    for (size_t i = 0; i < got; ++i) keys.push_back({buf[i], false});
   }
   return got;
 }
 
 // fill(waitms): tries to get at least one key into the queue, waiting up to waitms for input.
 void fill(int waitms) {
-  if (!keys.empty() || inputended) return;
+  if (!keys.empty() || (inputended && !socketlistening())) return;
   if (readinput(waitms) == 0 && pending.empty()) return;
   decodepending(false);
   // The rest of a sequence follows at once; if it does not, the ESC was the ESC key.
@@ -246,6 +276,37 @@ void fill(int waitms) {
     decodepending(!came);
   }
   if (inputended) decodepending(true);
+}
+
+// clientprompt(): true while a prompt opened by a client's key is to wait for a client's keys:
+// while one is attached, and for ORPHANMS after the last has gone.
+bool clientprompt() {
+  if (!lastfromclient || !socketlistening()) return false;
+  int64_t gone = socketgonems();
+  return gone < ORPHANMS;
+}
+
+// promptwaitms(): how long the key wait of a prompt may last before getch looks again: until the
+// grace of a prompt whose client has gone is over, and at most half the watchdog's time, so a
+// prompt an operator takes a while over is no hang to the service manager; -1 without limit.
+int promptwaitms() {
+  if (!lastfromclient) return -1;
+  int64_t ms = -1;
+  int64_t gone = socketgonems();
+  if (gone >= 0) ms = std::max<int64_t>(ORPHANMS - gone, 1);
+  if (long dog = watchdogms(); dog > 0) ms = ms < 0 ? dog / 2 : std::min<int64_t>(ms, dog / 2);
+  return static_cast<int>(ms);
+}
+
+// keepalive(): while a client's prompt waits, the service manager's watchdog gets its sign of life
+// every half of its time.
+void keepalive() {
+  long dog = watchdogms();
+  if (!lastfromclient || dog <= 0) return;
+  int64_t now = elapsedms();
+  if (now - lastkeepalive < dog / 2) return;
+  lastkeepalive = now;
+  notify("WATCHDOG=1");
 }
 
 }  // namespace
@@ -273,7 +334,7 @@ bool kbhit(int waitms) {
   // Test keys never wait: a unit test has no use for the idle pause.
   if (testing) return testpos < testbuf.size();
   if (!keys.empty()) return true;
-  if (inputended) {
+  if (inputended && !socketlistening()) {
     sleepms(waitms);
     return false;
   }
@@ -287,12 +348,14 @@ int getch() {
     return static_cast<unsigned char>(testbuf[testpos++]);
   }
   while (keys.empty()) {
-    if (inputended || stopflag) return -1;
-    fill(-1);
+    if (stopflag || (inputended && !clientprompt())) return -1;
+    fill(promptwaitms());
+    keepalive();
   }
-  int k = keys.front();
+  Key k = keys.front();
   keys.pop_front();
-  return k;
+  lastfromclient = k.client;
+  return k.value;
 }
 
 void cputs(const char* s) { put(1, s, std::strlen(s)); }

@@ -10,6 +10,12 @@
 // one file that knows every subsystem: it owns the order in which things happen, the subsystems
 // own what happens.
 //
+// Before anything is read or written the run takes its site directory (platform/consolesocket.h):
+// a second run on the same directory is refused, and so is root in a directory that belongs to
+// another user, unless --allow-root says that is meant. Operators' clients then reach the console
+// through the socket; the figures they ask for are those written to the metrics file (--metrics=
+// or SPORTS_METRICS) at the start, at every beep and at the end.
+//
 // The console texts here (the banner, the help screen, the status line, every message) are what
 // sites, their operators and their log readers see: their spellings, their typos and their "\n\r"
 // and "\r\n" line ends are kept exactly as they are. Do not "fix" them.
@@ -24,12 +30,16 @@
 #include "platform/clock.h"
 #include "platform/command.h"
 #include "platform/console.h"
+#include "platform/consolesocket.h"
 #include "platform/notify.h"
 #include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/wait.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
+#include "sports/core/metrics.h"
 #include "sports/core/settings.h"
 #include "sports/core/table.h"
 #include "sports/core/teams.h"
@@ -54,6 +64,13 @@ constexpr int16_t DEFAULTINTERVAL = 100;
 // one, whose library shortens the waits with it.
 constexpr int64_t IDLECAPMS = 5000;
 constexpr int DUMPFAILED = 3;   // exit code when the table could not be dumped at the end
+constexpr int SITETAKEN = 4;    // exit code when another run has the site directory
+
+// The administrator's switches, spelt as Linux spells them and read among the DOS ones.
+const char* const ALLOWROOT = "--allow-root";  // root may run a site that is another user's
+const char* const METRICSSWITCH = "--metrics=";  // the metrics file
+const char* const METRICSVARIABLE = "SPORTS_METRICS";  // the metrics file, when no switch names one
+constexpr size_t SLUGSHOWN = 40;  // characters of the last story's first line in the figures
 
 // The two fixed times of day.
 const time quit_time = {0, 6, 0, 0};    // 06:00:00.00, the new day
@@ -84,6 +101,16 @@ struct Loop {
   int32_t lastwatch = -1;      // the second of the last sign of life
   int64_t lastwatchms = 0;     // elapsedms() when it was sent
   std::string lastservice;     // the STATUS= text last sent
+  // The figures of the status screen and the metrics file, beyond those above.
+  int64_t started = 0;         // when the run started
+  long storiestoday = 0;       // stories taken since the start or the last new day
+  int64_t laststory = 0;       // when the last one was taken
+  std::string laststoryslug;   // its first line
+  int64_t lastbeepat = 0;      // when the last beep cycle ran
+  long beeps = 0;              // beep cycles run
+  std::string metrics;         // the metrics file; "" for none
+  bool metricsfailed = false;  // its last write failed (logged once until one succeeds)
+  unsigned long attaches = 0;  // consoleattaches() when the status line was last written
 };
 
 Loop loop;
@@ -141,15 +168,152 @@ bool helpword(const char* arg) {
          std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0;
 }
 
+// adminswitch(arg): true for an administrator's switch: --allow-root or --metrics=FILE.
+bool adminswitch(const char* arg) {
+  return std::strcmp(arg, ALLOWROOT) == 0 ||
+         std::strncmp(arg, METRICSSWITCH, std::strlen(METRICSSWITCH)) == 0;
+}
+
+// isswitch(arg): true for an argument the switches are read from: one that begins with "/", or an
+// administrator's switch.
+bool isswitch(const char* arg) { return arg[0] == '/' || adminswitch(arg); }
+
+// What the arguments ask before the run takes its site directory.
+struct Admin {
+  bool help = false;       // the help screen (or the version) only: nothing is taken
+  bool allowroot = false;  // --allow-root
+};
+
+// readadmin(argc, argv): reads the administrator's switches among the switches, and sets
+// loop.metrics from --metrics= (the last one given), else from SPORTS_METRICS. Cannot fail.
+Admin readadmin(int argc, char** argv) {
+  Admin a;
+  if (argc > 1 && (helpword(argv[1]) || std::strcmp(argv[1], "--version") == 0)) a.help = true;
+  if (const char* env = std::getenv(METRICSVARIABLE)) loop.metrics = env;
+  for (int i = 1; i < argc && isswitch(argv[i]); ++i) {
+    const char* arg = argv[i];
+    if (arg[0] == '/' && arg[1] == '?') a.help = true;
+    if (std::strcmp(arg, ALLOWROOT) == 0) a.allowroot = true;
+    if (std::strncmp(arg, METRICSSWITCH, std::strlen(METRICSSWITCH)) == 0) {
+      loop.metrics = arg + std::strlen(METRICSSWITCH);
+    }
+  }
+  return a;
+}
+
+// shellword(arg): an argument as a shell line shows it: quoted when it holds anything but
+// letters, digits and / . _ - = + : , @ %; bytes that are not printable ASCII as \xNN.
+std::string shellword(const char* arg) {
+  std::string word = platform::escapename(arg);
+  bool plain = !word.empty();
+  for (char c : word) {
+    if (!platform::asciiletter(c) && !platform::asciidigit(c) && !std::strchr("/._-=+:,@%", c)) {
+      plain = false;
+    }
+  }
+  if (plain) return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// refuseforeignsite(argc, argv): root in a site directory that belongs to another user would
+// leave files there (logs, pages, the dump) that the owner's own runs, the service's among them,
+// cannot write: the run is refused with the command that runs it as the owner, exit code 2.
+void refuseforeignsite(int argc, char** argv) {
+  std::string owner = platform::foreignowner(".");
+  if (owner.empty()) return;
+  std::string again = "runuser -u " + owner + " -- sports";
+  for (int i = 1; i < argc; ++i) again += " " + shellword(argv[i]);
+  platform::cprintf("This site directory belongs to %s; run by root, sports would leave files in it "
+                    "that %s cannot write.\n\r",
+                    owner.c_str(), owner.c_str());
+  platform::cprintf("Run it as %s: %s\n\r", owner.c_str(), again.c_str());
+  platform::cprintf("(With %s root runs it all the same.)\n\r", ALLOWROOT);
+  std::exit(2);
+}
+
+// claimsite(): takes the site directory for this run and opens its console socket. Ends the
+// program with exit code 4 when another run has the directory; a socket that cannot be made is
+// logged, and the run goes on without it.
+void claimsite() {
+  std::string why;
+  switch (platform::consoleclaim(why)) {
+    case platform::Claim::CLAIMED:
+      return;
+    case platform::Claim::RUNNING:
+      platform::cprintf("Not started: %s.\n\r", why.c_str());
+      std::exit(SITETAKEN);
+    case platform::Claim::NOSOCKET:
+      platform::cprintf("No console socket: %s.\n\r", why.c_str());
+      error("No console socket: %s", why.c_str());
+      return;
+  }
+}
+
+// consolelogline(line): a line of the console socket's for EVENTS.LOG.
+void consolelogline(const std::string& line) { event("%s", line.c_str()); }
+
+// figures(running): the site's figures now; running is false for the last ones of the run.
+Figures figures(bool running) {
+  Figures f;
+  f.site = platform::consolesite();
+  f.running = running;
+  f.started = loop.started;
+  f.today = today;
+  f.pruned = loop.pruned;
+  f.newday = loop.newday;
+  f.stories = loop.stories;
+  f.storiestoday = loop.storiestoday;
+  f.laststory = loop.laststory;
+  f.laststoryslug = loop.laststoryslug;
+  f.lastbeep = loop.lastbeepat;
+  f.beeps = loop.beeps;
+  f.pages = pageswritten;
+  f.errors = errorcount;
+  f.lostlines = missederror;
+  f.oddsrows = wizardrows;
+  f.games = gamecount;
+  f.clients = platform::consoleclients();
+  return f;
+}
+
+// statusanswer(): what a status client of the console socket gets.
+std::string statusanswer() { return metricstext(figures(true)); }
+
+// writefigures(running): the metrics file, when the run names one. A file that cannot be written
+// is logged once, until a write succeeds again.
+void writefigures(bool running) {
+  if (loop.metrics.empty()) return;
+  if (writemetrics(loop.metrics, figures(running))) {
+    loop.metricsfailed = false;
+    return;
+  }
+  if (!loop.metricsfailed) {
+    error("Could not write the metrics file %s.", platform::escapename(loop.metrics).c_str());
+  }
+  loop.metricsfailed = true;
+}
+
+// storyslug(): the first line of the story just taken, at most SLUGSHOWN characters.
+std::string storyslug() {
+  std::string slug;
+  for (const char* p = inbuffer; p && *p && *p != '\r' && *p != '\n' && slug.size() < SLUGSHOWN; ++p) {
+    slug += *p;
+  }
+  return slug;
+}
+
 // readswitches(argc, argv): applies the switches from the first argument on, as long as they begin
-// with "/". Ends the program with exit code 2 for /? (or a help word as the first argument), an
-// unknown switch or a bad interval.
+// with "/" (the administrator's, read by readadmin, are passed over). Ends the program with exit
+// code 2 for /? (or a help word as the first argument), an unknown switch or a bad interval.
 void readswitches(int argc, char** argv) {
   if (argc > 1 && helpword(argv[1])) {
     usage();
     std::exit(2);
   }
-  for (int i = 1; i < argc && argv[i][0] == '/'; ++i) {
+  for (int i = 1; i < argc && isswitch(argv[i]); ++i) {
+    if (adminswitch(argv[i])) continue;
     const char* arg = argv[i];
     const char* value = arg[1] ? arg + 2 : arg + 1;
     switch (std::toupper(static_cast<unsigned char>(arg[1]))) {
@@ -206,10 +370,17 @@ void showstatus(const time& t) {
   char status[96];
   std::snprintf(status, sizeof status, "%s%2u:%02u:%02u\r", STATUSKEYS, t.ti_hour, t.ti_min,
                 t.ti_sec);
+  // An operator's client that has just attached gets the line at once, whatever the output is.
+  unsigned long attaches = platform::consoleattaches();
   if (!loop.statusterminal) {
-    if (loop.laststatus == STATUSKEYS && loop.statusend == platform::consoleoutput()) return;
+    if (loop.laststatus == STATUSKEYS && loop.statusend == platform::consoleoutput() &&
+        attaches == loop.attaches) {
+      return;
+    }
     loop.laststatus = STATUSKEYS;
   }
+  loop.attaches = attaches;
+  platform::consolemark();  // a client attaching later is shown this line and what follows it
   platform::cputs(status);
   loop.statusend = platform::consoleoutput();
 }
@@ -262,6 +433,7 @@ void runnewday() {
                 today.da_year, today.da_mon, today.da_day);
   platform::runcommand(loop.newdaycommand);
   loop.pruned = 0;
+  loop.storiestoday = 0;
   platform::cputs("creating PROCESSED directory just in case...\n\r");
   createProcessedDir(loop.tsnpath);
 }
@@ -460,10 +632,18 @@ bool turn() {
     char when[16];
     std::snprintf(when, sizeof when, "%02u:%02u:%02u", t.ti_hour, t.ti_min, t.ti_sec);
     loop.lastbeep = when;
+    loop.lastbeepat = platform::now();
+    ++loop.beeps;
+    writefigures(true);
   }
 
   bool story = readmore(loop.tsnpath);
-  if (story) ++loop.stories;
+  if (story) {
+    ++loop.stories;
+    ++loop.storiestoday;
+    loop.laststory = platform::now();
+    loop.laststoryslug = storyslug();
+  }
   tellmanager();
   loop.turntime = t;
   return worked || story;
@@ -540,6 +720,14 @@ int main(int argc, char** argv) {
   platform::cputs("Compiled " __DATE__ " at " __TIME__ "\n\r");
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
+  Admin admin = readadmin(argc, argv);
+  if (!admin.help) {
+    if (!admin.allowroot) refuseforeignsite(argc, argv);
+    claimsite();
+    platform::setconsolelog(consolelogline);
+    platform::setconsolestatus(statusanswer);
+  }
+  loop.started = platform::now();
   readswitches(argc, argv);
   loop.statusterminal = platform::outputisterminal();
 
@@ -570,6 +758,7 @@ int main(int argc, char** argv) {
   event("Startup");
   loop.lastservice = servicestatus();
   platform::notify("READY=1\nSTATUS=" + loop.lastservice);
+  writefigures(true);
 
   while (!loop.done) {
     if (!turn() && !loop.done) idlewait();
@@ -579,12 +768,14 @@ int main(int argc, char** argv) {
   std::free(inbuffer);
   inbuffer = nullptr;
   bool dumped = debugdump("debug.dat");
+  writefigures(false);
   freegames();
   platform::cputs("\n\rGoodbye.\n\r");
   if (missederror != 0) {
     platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
     platform::tone(1500, 1000);
   }
+  platform::consolerelease();  // the clients have seen the end; the socket goes
   // The table's changes are lost when the last dump failed: a service manager must not see success.
   return dumped ? 0 : DUMPFAILED;
 }

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "sports/core/gameclock.h"
 #include "sports/core/logs.h"
+#include "sports/core/metrics.h"
 #include "sports/core/settings.h"
 #include "sports/core/teams.h"
 #include "sports/pages/lists.h"
@@ -75,7 +76,10 @@ class BoardFile {
   // close(): closes the file if it is open; a write that failed on the way is reported, and the
   // board cut short is removed, so that nothing sends it on short.
   void close() {
-    if (file_.isopen() && !file_.close()) {
+    if (!file_.isopen()) return;
+    if (file_.close()) {
+      ++pageswritten;
+    } else {
       error("Couldn't write board file:%s", name_);
       platform::discardfile(name_);
     }

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 #include "sports/core/logs.h"
+#include "sports/core/metrics.h"
 #include "sports/core/settings.h"
 
 namespace sports {
@@ -67,6 +68,8 @@ void bdump(int16_t n) {
   if (!f.close() || !ok) {
     error("Couldn't write BOX file:%s", name);
     platform::discardfile(name);
+  } else {
+    ++pageswritten;
   }
 }
 

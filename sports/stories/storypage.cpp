@@ -6,6 +6,7 @@
 
 #include "platform/command.h"
 #include "sports/core/logs.h"
+#include "sports/core/metrics.h"
 #include "sports/core/settings.h"
 
 namespace sports {
@@ -27,7 +28,10 @@ int StoryPage::credits() { return put(credittext(c1str) + "\n") + put(credittext
 void StoryPage::close() {
   // A page cut short (a full disk) would go out to the pagers as it stands, an empty one too: it
   // is removed, and its loss shows in the log.
-  if (file_.isopen() && !file_.close()) {
+  if (!file_.isopen()) return;
+  if (file_.close()) {
+    ++pageswritten;
+  } else {
     error("Could not write %s.", name_.c_str());
     platform::discardfile(name_);
   }
