@@ -289,6 +289,7 @@ bool readclient(Client& c, std::vector<int>& keys) {
     return false;
   }
   if (before == ClientMode::NONE && c.input.mode() != ClientMode::NONE) news = started(c);
+  if (c.fd >= 0 && c.closing && c.out.empty()) endclient(c, "");  // a status answer taken whole
   if (c.fd < 0) return news;
   if (c.input.mode() == ClientMode::STATUS) c.input.keys.clear();
   if (!c.input.keys.empty()) {
