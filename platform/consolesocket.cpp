@@ -301,12 +301,14 @@ bool readclient(Client& c, std::vector<int>& keys) {
   return news;
 }
 
-// unlinkours(): removes the socket file when it is still the one this run made.
+// unlinkours(): removes the socket file when it is still the one this run made, in the site
+// directory whatever the current one is by then.
 void unlinkours() {
+  int dir = server.lockfd >= 0 ? server.lockfd : AT_FDCWD;
   struct stat st {};
-  if (lstat(CONSOLESOCKET, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == server.dev &&
-      st.st_ino == server.ino) {
-    unlink(CONSOLESOCKET);
+  if (fstatat(dir, CONSOLESOCKET, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode) &&
+      st.st_dev == server.dev && st.st_ino == server.ino) {
+    unlinkat(dir, CONSOLESOCKET, 0);
   }
 }
 
