@@ -36,6 +36,7 @@ constexpr int ESCAPEWAITMS = 50;      // as the console's: the rest of a sequenc
 constexpr size_t READPIECE = 256;     // bytes read from one client at a time
 constexpr int CLIENTSNDBUF = 16 * 1024;  // the kernel's share of a slow client's backlog
 constexpr int BACKLOG = 16;
+constexpr int ACCEPTPAUSEMS = 1000;  // no descriptor to accept with: the socket rests this long
 
 // One connection.
 struct Client {
@@ -59,9 +60,11 @@ struct Server {
   gid_t dirgid = 0;             // the site directory's group
   std::string site;             // the site directory, for the line naming it
   std::vector<Client> clients;
-  std::string screen;           // console output since the last mark (its last SCREENMAX bytes)
+  std::string screen;           // console output since the last mark (at least its last
+                                // SCREENMAX bytes; cut back only past twice that, seldom)
   unsigned long attaches = 0;
   int64_t gone = -1;            // elapsedms() when the last counted client left
+  int64_t acceptpause = 0;      // elapsedms() before which the socket is not watched
   void (*log)(const std::string&) = nullptr;
   std::string (*status)() = nullptr;
   bool released = false;
@@ -207,7 +210,10 @@ bool acceptall() {
     int fd = accept4(server.listenfd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      return took;  // none left, or no descriptor to take one with: it waits in the backlog
+      // No descriptor to take one with: it waits in the backlog, and the socket, which stays
+      // readable, is not watched for a moment, so the loop does not spin on it.
+      if (errno != EAGAIN && errno != EWOULDBLOCK) server.acceptpause = elapsedms() + ACCEPTPAUSEMS;
+      return took;
     }
     struct ucred cred {};
     socklen_t len = sizeof cred;
@@ -248,7 +254,9 @@ bool started(Client& c) {
       c.counted = true;
       ++server.attaches;
       tell("Console attached: " + c.who);
-      line += server.screen;
+      line += server.screen.size() > SCREENMAX
+                  ? server.screen.substr(server.screen.size() - SCREENMAX)
+                  : server.screen;
       queue(c, line.data(), line.size());
       return true;
     case ClientMode::KEYS:
@@ -312,7 +320,12 @@ void unlinkours() {
   }
 }
 
-void releaseatexit() { consolerelease(); }
+// releaseatexit(): the release at exit, when the program did not release before it ended. The log
+// is not told: what it writes through may be gone by then.
+void releaseatexit() {
+  server.log = nullptr;
+  consolerelease();
+}
 
 // connectto(name, pid): connects to a listening socket; true when one answers (or its backlog is
 // full: it lives), with its process in pid when the kernel tells.
@@ -512,7 +525,7 @@ bool socketlistening() { return server.listenfd >= 0; }
 
 void socketwatch(std::vector<pollfd>& fds) {
   if (server.listenfd < 0) return;
-  fds.push_back({server.listenfd, POLLIN, 0});
+  if (elapsedms() >= server.acceptpause) fds.push_back({server.listenfd, POLLIN, 0});
   for (const Client& c : server.clients) {
     if (c.fd < 0) continue;
     short events = 0;
@@ -584,7 +597,9 @@ bool socketserve(const std::vector<pollfd>& fds, size_t first, std::vector<int>&
 void socketcopy(const char* p, size_t n) {
   if (server.listenfd < 0 || n == 0) return;
   server.screen.append(p, n);
-  if (server.screen.size() > SCREENMAX) server.screen.erase(0, server.screen.size() - SCREENMAX);
+  if (server.screen.size() > 2 * SCREENMAX) {
+    server.screen.erase(0, server.screen.size() - SCREENMAX);
+  }
   bool ended = false;
   for (Client& c : server.clients) {
     if (c.fd < 0 || !c.counted) continue;

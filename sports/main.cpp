@@ -180,7 +180,7 @@ bool isswitch(const char* arg) { return arg[0] == '/' || adminswitch(arg); }
 
 // What the arguments ask before the run takes its site directory.
 struct Admin {
-  bool help = false;       // the help screen (or the version) only: nothing is taken
+  bool help = false;       // the help screen only: nothing is taken
   bool allowroot = false;  // --allow-root
 };
 
@@ -188,7 +188,7 @@ struct Admin {
 // loop.metrics from --metrics= (the last one given), else from SPORTS_METRICS. Cannot fail.
 Admin readadmin(int argc, char** argv) {
   Admin a;
-  if (argc > 1 && (helpword(argv[1]) || std::strcmp(argv[1], "--version") == 0)) a.help = true;
+  if (argc > 1 && helpword(argv[1])) a.help = true;
   if (const char* env = std::getenv(METRICSVARIABLE)) loop.metrics = env;
   for (int i = 1; i < argc && isswitch(argv[i]); ++i) {
     const char* arg = argv[i];
