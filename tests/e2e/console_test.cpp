@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/datagrams.h"
 #include "tests/support/exposition.h"
 #include "tests/support/games.h"
 #include "tests/support/harness.h"
@@ -130,8 +131,10 @@ void tablesite(const e2e::Site& site, int n = 3) {
 // a service runs it, once its loop is running.
 std::unique_ptr<Background> startsports(const std::string& dir,
                                         std::vector<std::string> args = {"/Pfeed", "/V3600"},
-                                        std::vector<std::pair<std::string, std::string>> env = {}) {
+                                        std::vector<std::pair<std::string, std::string>> env = {},
+                                        const std::string& clock = "") {
   e2e::Run r;
+  r.faketime = clock;
   r.program = "sports";
   r.args = std::move(args);
   r.dir = dir;
@@ -369,6 +372,45 @@ TEST(Console, AnEditLeftByAKilledClientIsFinishedByTheNext) {
   std::vector<sports::game> table = testsupport::readdump(site.s.read("debug.dat"));
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table[0].homescore, 5);
+}
+
+// While a client's prompt waits, the service manager's watchdog still gets its sign of life: an
+// operator who takes his time over a field is no hang.
+TEST(Console, AClientsPromptKeepsTheWatchdogFed) {
+  e2e::Site site;
+  tablesite(site);
+  testsupport::Listener manager(site.s.path("notify"));
+  auto sports = startsports(site.s.dir(), {"/Pfeed", "/V3600"},
+                            {{"NOTIFY_SOCKET", site.s.path("notify")}, {"WATCHDOG_USEC", "2000000"}});
+  Client c(site.s.dir());
+  c.send("M");
+  ASSERT_TRUE(c.waitfor("Field to change", 5000));
+  manager.received();
+  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  int signs = 0;
+  for (const std::string& d : manager.received()) signs += contains(d, "WATCHDOG=1");
+  EXPECT_GE(signs, 2);
+  c.send("\x1b");
+}
+
+// A prompt whose client has gone waits a minute for another one, the loop standing still as at
+// the console; then it ends as ESC ends it, and the loop goes on. (The clock runs 20 times as
+// fast: the minute is three seconds.)
+TEST(Console, APromptLeftWithoutAClientEndsAfterAMinute) {
+  if (!testsupport::onpath("faketime").size()) GTEST_SKIP() << "faketime is not installed";
+  e2e::Site site;
+  tablesite(site);
+  auto sports = startsports(site.s.dir(), {"/Pfeed", "/V3600"}, {}, "@2026-12-31 10:10:00 x20");
+  {
+    Client c(site.s.dir());
+    c.send("M");
+    ASSERT_TRUE(c.waitfor("Field to change", 5000));
+  }
+  dropstory(site.s.path("feed"), "W.TSN", BRIEF);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // 20 s of the site's clock
+  EXPECT_TRUE(std::filesystem::exists(site.s.path("feed/W.TSN"))) << "the prompt still waits";
+  EXPECT_TRUE(taken(site.s.path("feed/W.TSN"), 10000)) << "the prompt ended and the loop went on";
+  EXPECT_TRUE(sports->waitfor("opening  feed/W.TSN", 5000));
 }
 
 // A ninth client is refused with one line; the eight are served.
