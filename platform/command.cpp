@@ -26,8 +26,10 @@
 
 #include "platform/console.h"
 #include "platform/dirsearch.h"
+#include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -265,7 +267,7 @@ int delfiles(const std::string& mask) {
   }
   int count = 0;
   for (const auto& n : doomed) {
-    if (unlink(n.c_str()) == 0) ++count;
+    if (faultunlink(n.c_str()) == 0) ++count;
   }
   return count;
 }

@@ -6,9 +6,10 @@
 // key to give at once; a terminal's escape sequences are decoded with decodekey(), and a lone ESC
 // becomes key 27 when nothing follows it within ESCAPEWAITMS. The raw mode keeps the terminal's
 // output processing, so what the programs write looks as it did on the PC screen, and keeps the
-// interrupt key, so Ctrl-C stops the program as a stop signal does. The clients of the console
-// socket (consolesocket.h) are one more source of keys, read in the same waits as standard input,
-// and get a copy of all console output.
+// interrupt key, so Ctrl-C stops the program as a stop signal does. All the console knows is kept
+// in one record, `console`; the signal handlers read only its two flags of type sig_atomic_t and
+// the terminal's saved settings. The clients of the console socket (consolesocket.h) are one more
+// source of keys, read in the same waits as standard input, and get a copy of all console output.
 #include "platform/console.h"
 
 #include <fcntl.h>
@@ -32,6 +33,7 @@
 #include "platform/consolesocket.h"
 #include "platform/keys.h"
 #include "platform/notify.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -39,6 +41,8 @@ namespace platform {
 namespace {
 
 constexpr int ESCAPEWAITMS = 50;
+// After a stop signal, how long a console that takes nothing may hold up one write.
+constexpr int STOPWRITEMS = 1000;
 // A prompt opened by a client's key waits this long for another client once the last one has
 // gone (killed mid-edit, say); then it ends as ESC ends it and the loop goes on.
 constexpr int64_t ORPHANMS = 60000;
@@ -49,55 +53,54 @@ struct Key {
   bool client;
 };
 
-// The keyboard.
-bool initialised = false;
-bool terminal = false;      // standard input is a terminal
-volatile sig_atomic_t rawmode = false;  // the terminal is in raw mode now (read by handlers)
-struct termios saved {};    // its settings before consoleinit
-struct termios rawsettings {};  // its settings in raw mode
-bool inputended = false;    // standard input has no more bytes
-std::deque<Key> keys;       // decoded keys ready for getch
-bool lastfromclient = false;  // the key getch gave last came from a client
-int64_t lastkeepalive = 0;    // elapsedms() of the last sign of life sent from a client's prompt
-std::vector<unsigned char> pending;  // terminal bytes not yet decoded (a partial sequence)
+// The console: the keyboard, the test keys that stand in for it, and the output.
+struct Console {
+  // The keyboard.
+  bool initialised = false;
+  bool terminal = false;                  // standard input is a terminal
+  volatile sig_atomic_t rawmode = false;  // the terminal is in raw mode now (read by handlers)
+  volatile sig_atomic_t instop = 0;       // a stop from outside is being served (see ontstp)
+  struct termios saved {};                // its settings before consoleinit
+  struct termios rawsettings {};          // its settings in raw mode
+  bool inputended = false;                // standard input has no more bytes
+  std::deque<Key> keys;                   // decoded keys ready for getch
+  bool lastfromclient = false;            // the key getch gave last came from a client
+  int64_t lastkeepalive = 0;              // elapsedms() of the last sign of life from a prompt
+  std::vector<unsigned char> pending;     // terminal bytes not yet decoded (a partial sequence)
 
-// The test keys.
-bool testing = false;
-std::string testbuf;
-size_t testpos = 0;
+  // The test keys.
+  bool testing = false;
+  std::string testbuf;
+  size_t testpos = 0;
 
-volatile sig_atomic_t stopflag = 0;
-bool catching = false;  // catchstopsignals has been called
-// The stop signals' pipe: each stop signal writes a byte into it, so a wait on its reading end
-// ends at once whenever the signal comes. -1 until catchstopsignals.
-int stoppipe[2] = {-1, -1};
+  // The output.
+  unsigned long long written = 0;  // bytes handed to standard output, for consoleoutput()
+  // The consoles (standard output and error) given up after a stop: they took nothing for
+  // STOPWRITEMS, and the rest of the run's output to them is lost.
+  bool givenup[3] = {false, false, false};
+};
+Console console;
 
-// The fatal signals after which the terminal is put back before the program dies: the faults,
-// and the others whose default action ends the program (SIGPIPE when the console's output is a
-// pipe whose reader has gone).
-constexpr int FATALSIGNALS[] = {SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGQUIT, SIGTRAP,
-                                 SIGSYS,  SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGXFSZ};
-// The stop signals, which end the program outright until catchstopsignals takes them.
-constexpr int STOPSIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
-
+// restoreterminal(): the terminal back in the mode it had before consoleinit. Async-signal-safe:
+// the fatal signals' hook.
 void restoreterminal() {
-  if (rawmode) {
-    tcsetattr(0, TCSANOW, &saved);
-    rawmode = false;
+  if (console.rawmode) {
+    tcsetattr(0, TCSANOW, &console.saved);
+    console.rawmode = false;
   }
 }
 
 void enterraw() {
-  if (!terminal || rawmode) return;
-  struct termios raw = saved;
+  if (!console.terminal || console.rawmode) return;
+  struct termios raw = console.saved;
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   // Ctrl-Z is a key like any other: a stopped program would leave the terminal raw.
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  rawsettings = raw;
-  if (tcsetattr(0, TCSANOW, &raw) == 0) rawmode = true;
+  console.rawsettings = raw;
+  if (tcsetattr(0, TCSANOW, &raw) == 0) console.rawmode = true;
 }
 
 // ontstp(sig): a stop from outside (SIGTSTP): the terminal goes back to its normal mode for the
@@ -105,13 +108,11 @@ void enterraw() {
 // continued, whatever stopped it, a terminal that was raw is made raw again. After a stop from
 // outside, ontstp itself makes it raw, once its handler is back in place: a raw terminal then
 // means that a second stop is served like the first.
-volatile sig_atomic_t instop = 0;
-
 void ontstp(int) {
   int savederrno = errno;
-  instop = 1;
-  bool wasraw = rawmode;
-  if (wasraw) tcsetattr(0, TCSANOW, &saved);
+  console.instop = 1;
+  bool wasraw = console.rawmode;
+  if (wasraw) tcsetattr(0, TCSANOW, &console.saved);
   signal(SIGTSTP, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
@@ -124,56 +125,27 @@ void ontstp(int) {
   sa.sa_flags = SA_RESTART;
   sigaction(SIGTSTP, &sa, nullptr);
   // The kernel drops the stop in an orphaned process group; raw again either way.
-  if (wasraw && rawmode) tcsetattr(0, TCSANOW, &rawsettings);
-  instop = 0;
+  if (wasraw && console.rawmode) tcsetattr(0, TCSANOW, &console.rawsettings);
+  console.instop = 0;
   errno = savederrno;
 }
 
 void oncont(int) {
   int savederrno = errno;
-  if (rawmode && !instop) tcsetattr(0, TCSANOW, &rawsettings);
+  if (console.rawmode && !console.instop) tcsetattr(0, TCSANOW, &console.rawsettings);
   errno = savederrno;
 }
 
-// onfatal(sig): puts the terminal back, then lets the signal do what it would have done. The
-// handler was installed with SA_RESETHAND, so the signal raised again takes its default action.
-void onfatal(int sig) {
-  if (rawmode) tcsetattr(0, TCSANOW, &saved);  // async-signal-safe
-  raise(sig);
-}
-
-void onstop(int) {
-  int savederrno = errno;
-  stopflag = 1;
-  if (stoppipe[1] >= 0) {
-    char byte = 0;
-    ssize_t n = ::write(stoppipe[1], &byte, 1);  // a full pipe is wake-up enough
-    (void)n;
-  }
-  errno = savederrno;
-}
-
-// install(sig, handler, flags, onlyifdefault): sets a handler. A signal the program was started
-// with ignored (nohup, a background job of a script) stays ignored; with onlyifdefault, so does
-// one that already has a handler.
-void install(int sig, void (*handler)(int), int flags, bool onlyifdefault) {
+// jobcontrol(sig, handler): the handler for SIGTSTP or SIGCONT, unless the program was started
+// with the signal ignored or handled.
+void jobcontrol(int sig, void (*handler)(int)) {
   struct sigaction sa {}, old {};
-  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
-  if (onlyifdefault && old.sa_handler != SIG_DFL) return;
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
   sa.sa_handler = handler;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = flags;
+  sa.sa_flags = SA_RESTART;
   sigaction(sig, &sa, nullptr);
 }
-
-// Bytes handed to standard output so far, for consoleoutput().
-unsigned long long consolewritten = 0;
-
-// After a stop signal, how long a console that takes nothing may hold up one write.
-constexpr int STOPWRITEMS = 1000;
-// The consoles (standard output and error) given up after a stop: they took nothing for
-// STOPWRITEMS, and the rest of the run's output to them is lost.
-bool givenup[3] = {false, false, false};
 
 // put(fd, p, n): console output, counted for consoleoutput() when it goes to standard output. A
 // console that cannot be written has nowhere to report it: the output is lost. A console that
@@ -183,16 +155,16 @@ bool givenup[3] = {false, false, false};
 // as Q ends it, the table dumped.
 void put(int fd, const char* p, size_t n) {
   if (fd == 1) {
-    consolewritten += n;
+    console.written += n;
     socketcopy(p, n);
   }
-  while (n > 0 && !givenup[fd]) {
+  while (n > 0 && !console.givenup[fd]) {
     size_t piece = n;
-    if (stopflag) {
+    if (stoprequested()) {
       struct pollfd pf = {fd, POLLOUT, 0};
       int ready = poll(&pf, 1, STOPWRITEMS);
       if (ready < 0 && errno == EINTR) continue;
-      if (ready == 0) givenup[fd] = true;
+      if (ready == 0) console.givenup[fd] = true;
       if (ready <= 0) return;
       if (piece > PIPE_BUF) piece = PIPE_BUF;
     }
@@ -209,9 +181,10 @@ void put(int fd, const char* p, size_t n) {
 // for more bytes, unless flush is set: then a lone ESC is key 27 and any other part is dropped.
 void decodepending(bool flush) {
   std::vector<int> got;
-  size_t used = decodekeys(pending.data(), pending.size(), flush, got);
-  for (int k : got) keys.push_back({k, false});
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+  size_t used = decodekeys(console.pending.data(), console.pending.size(), flush, got);
+  for (int k : got) console.keys.push_back({k, false});
+  console.pending.erase(console.pending.begin(),
+                        console.pending.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
 // readinput(waitms): waits up to waitms (-1: without limit) for standard input (while it can
@@ -220,22 +193,20 @@ void decodepending(bool flush) {
 // (time-out, a signal, the end of input, which sets inputended, or only a client's news).
 size_t readinput(int waitms) {
   std::vector<pollfd> fds;
-  if (!inputended) fds.push_back({0, POLLIN, 0});
+  if (!console.inputended) fds.push_back({0, POLLIN, 0});
   size_t first = fds.size();
   socketwatch(fds);
   if (fds.empty()) return 0;
   int due = socketwaitms();
   if (due >= 0 && (waitms < 0 || due < waitms)) waitms = due;
   int ready;
-  if (catching && waitms != 0) {
+  if (waitms != 0) {
     // The stop signals are let in only inside ppoll, so one that comes just before the wait
     // still ends it instead of leaving it to the next key. A test that does not wait has no
     // such race, and the busy turns of the intake are spared the two mask changes.
-    sigset_t block, old;
-    sigemptyset(&block);
-    for (int sig : STOPSIGNALS) sigaddset(&block, sig);
-    sigprocmask(SIG_BLOCK, &block, &old);
-    if (stopflag) {
+    sigset_t old;
+    blockstopsignals(old);
+    if (stoprequested()) {
       sigprocmask(SIG_SETMASK, &old, nullptr);
       return 0;
     }
@@ -243,45 +214,45 @@ size_t readinput(int waitms) {
     ready = ppoll(fds.data(), fds.size(), waitms < 0 ? nullptr : &ts, &old);
     sigprocmask(SIG_SETMASK, &old, nullptr);
   } else {
-    ready = poll(fds.data(), fds.size(), waitms);
+    ready = poll(fds.data(), fds.size(), 0);
   }
   std::vector<int> clientkeys;
   socketserve(fds, first, clientkeys);  // on a time-out too: an escape sequence may be due
-  for (int k : clientkeys) keys.push_back({k, true});
+  for (int k : clientkeys) console.keys.push_back({k, true});
   if (ready <= 0 || first == 0 || fds[0].revents == 0) return 0;
   unsigned char buf[256];
   ssize_t n = ::read(0, buf, sizeof buf);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
   if (n <= 0) {
-    inputended = true;
+    console.inputended = true;
     return 0;
   }
   size_t got = static_cast<size_t>(n);
-  if (terminal) {
-    pending.insert(pending.end(), buf, buf + got);
+  if (console.terminal) {
+    console.pending.insert(console.pending.end(), buf, buf + got);
   } else {
-    for (size_t i = 0; i < got; ++i) keys.push_back({buf[i], false});
+    for (size_t i = 0; i < got; ++i) console.keys.push_back({buf[i], false});
   }
   return got;
 }
 
 // fill(waitms): tries to get at least one key into the queue, waiting up to waitms for input.
 void fill(int waitms) {
-  if (!keys.empty() || (inputended && !socketlistening())) return;
-  if (readinput(waitms) == 0 && pending.empty()) return;
+  if (!console.keys.empty() || (console.inputended && !socketlistening())) return;
+  if (readinput(waitms) == 0 && console.pending.empty()) return;
   decodepending(false);
   // The rest of a sequence follows at once; if it does not, the ESC was the ESC key.
-  while (!pending.empty() && !inputended) {
+  while (!console.pending.empty() && !console.inputended) {
     bool came = readinput(ESCAPEWAITMS) > 0;
     decodepending(!came);
   }
-  if (inputended) decodepending(true);
+  if (console.inputended) decodepending(true);
 }
 
 // clientprompt(): true while a prompt opened by a client's key is to wait for a client's keys:
 // while one is attached, and for ORPHANMS after the last has gone.
 bool clientprompt() {
-  if (!lastfromclient || !socketlistening()) return false;
+  if (!console.lastfromclient || !socketlistening()) return false;
   int64_t gone = socketgonems();
   return gone < ORPHANMS;
 }
@@ -290,7 +261,7 @@ bool clientprompt() {
 // grace of a prompt whose client has gone is over, and at most half the watchdog's time, so a
 // prompt an operator takes a while over is no hang to the service manager; -1 without limit.
 int promptwaitms() {
-  if (!lastfromclient) return -1;
+  if (!console.lastfromclient) return -1;
   int64_t ms = -1;
   int64_t gone = socketgonems();
   if (gone >= 0) ms = std::max<int64_t>(ORPHANMS - gone, 1);
@@ -302,67 +273,62 @@ int promptwaitms() {
 // every half of its time.
 void keepalive() {
   long dog = watchdogms();
-  if (!lastfromclient || dog <= 0) return;
+  if (!console.lastfromclient || dog <= 0) return;
   int64_t now = elapsedms();
-  if (now - lastkeepalive < dog / 2) return;
-  lastkeepalive = now;
+  if (now - console.lastkeepalive < dog / 2) return;
+  console.lastkeepalive = now;
   notify("WATCHDOG=1");
 }
 
 }  // namespace
 
 void consoleinit() {
-  if (initialised) return;
-  initialised = true;
-  terminal = isatty(0) && tcgetattr(0, &saved) == 0;
-  if (!terminal) return;
+  if (console.initialised) return;
+  console.initialised = true;
+  console.terminal = isatty(0) && tcgetattr(0, &console.saved) == 0;
+  if (!console.terminal) return;
   std::atexit(restoreterminal);
-  for (int sig : FATALSIGNALS) install(sig, onfatal, SA_RESETHAND, true);
-  for (int sig : STOPSIGNALS) install(sig, onfatal, SA_RESETHAND, true);
-  install(SIGTSTP, ontstp, SA_RESTART, true);
-  install(SIGCONT, oncont, SA_RESTART, true);
+  catchfatalsignals(restoreterminal);
+  jobcontrol(SIGTSTP, ontstp);
+  jobcontrol(SIGCONT, oncont);
   enterraw();
 }
 
 void consolesuspend() { restoreterminal(); }
 
 void consoleresume() {
-  if (initialised) enterraw();
+  if (console.initialised) enterraw();
 }
 
 bool kbhit(int waitms) {
   // Test keys never wait: a unit test has no use for the idle pause.
-  if (testing) return testpos < testbuf.size();
-  if (!keys.empty()) return true;
-  if (inputended && !socketlistening()) {
+  if (console.testing) return console.testpos < console.testbuf.size();
+  if (!console.keys.empty()) return true;
+  if (console.inputended && !socketlistening()) {
     sleepms(waitms);
     return false;
   }
   fill(waitms > 0 ? waitms : 0);
-  return !keys.empty();
+  return !console.keys.empty();
 }
 
 int getch() {
-  if (testing) {
-    if (testpos >= testbuf.size()) return -1;
-    return static_cast<unsigned char>(testbuf[testpos++]);
+  if (console.testing) {
+    if (console.testpos >= console.testbuf.size()) return -1;
+    return static_cast<unsigned char>(console.testbuf[console.testpos++]);
   }
-  while (keys.empty()) {
-    if (stopflag || (inputended && !clientprompt())) return -1;
+  while (console.keys.empty()) {
+    if (stoprequested() || (console.inputended && !clientprompt())) return -1;
     fill(promptwaitms());
     keepalive();
   }
-  Key k = keys.front();
-  keys.pop_front();
-  lastfromclient = k.client;
+  Key k = console.keys.front();
+  console.keys.pop_front();
+  console.lastfromclient = k.client;
   return k.value;
 }
 
 void cputs(const char* s) { put(1, s, std::strlen(s)); }
-
-bool outputisterminal() { return isatty(1) != 0; }
-
-unsigned long long consoleoutput() { return consolewritten; }
 
 void cputs(const std::string& s) { put(1, s.data(), s.size()); }
 
@@ -376,66 +342,26 @@ void cprintf(const char* fmt, ...) {
 
 void eputs(const std::string& s) { put(2, s.data(), s.size()); }
 
-void tone(int, int ms) {
-  put(1, "\a", 1);
-  sleepms(ms);
-}
+bool outputisterminal() { return isatty(1) != 0; }
 
-void sleepms(int ms) {
-  if (ms <= 0) return;
-  struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-  // A stop signal cuts the pause short; any other one does not.
-  while (nanosleep(&left, &left) != 0 && errno == EINTR && !stopflag) {
-  }
-}
-
-unsigned long coreleft() {
-  if (std::FILE* f = std::fopen("/proc/meminfo", "re")) {
-    char line[128];
-    unsigned long kb = 0;
-    bool found = false;
-    while (!found && std::fgets(line, sizeof line, f)) {
-      found = std::sscanf(line, "MemAvailable: %lu kB", &kb) == 1;
-    }
-    std::fclose(f);
-    if (found) return kb * 1024UL;
-  }
-  long pages = sysconf(_SC_AVPHYS_PAGES);
-  long size = sysconf(_SC_PAGESIZE);
-  if (pages < 0 || size < 0) return 0;
-  return static_cast<unsigned long>(pages) * static_cast<unsigned long>(size);
-}
+unsigned long long consoleoutput() { return console.written; }
 
 void testkeys(const std::string& k) {
-  testing = true;
-  testbuf = k;
-  testpos = 0;
-  keys.clear();
-  pending.clear();
+  console.testing = true;
+  console.testbuf = k;
+  console.testpos = 0;
+  console.keys.clear();
+  console.pending.clear();
 }
 
-std::string testkeysleft() { return testing ? testbuf.substr(testpos) : std::string(); }
-
-void catchstopsignals() {
-  // The pipe first, so the first signal already finds it; non-blocking, so a handler never waits,
-  // and closed on exec, so no batch file holds it.
-  if (stoppipe[0] < 0 && pipe2(stoppipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    stoppipe[0] = stoppipe[1] = -1;
-  }
-  // No SA_RESTART: a wait for a key or a pause must wake up and let the program see the flag.
-  for (int sig : STOPSIGNALS) install(sig, onstop, 0, false);
-  // A console whose reader has gone (a pipe to a pager or a log that ended) must not kill the
-  // program and lose the table: its output is lost and the run goes on.
-  install(SIGPIPE, SIG_IGN, 0, false);
-  catching = true;
+std::string testkeysleft() {
+  return console.testing ? console.testbuf.substr(console.testpos) : std::string();
 }
 
-bool stoprequested() { return stopflag != 0; }
+bool keyready() {
+  return console.testing ? console.testpos < console.testbuf.size() : !console.keys.empty();
+}
 
-int stopwaitfd() { return stoppipe[0]; }
-
-bool keyready() { return testing ? testpos < testbuf.size() : !keys.empty(); }
-
-int keywaitfd() { return testing || inputended ? -1 : 0; }
+int keywaitfd() { return console.testing || console.inputended ? -1 : 0; }
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 // console.h: the DOS console.
 //
-// Keys without echo, one at a time, with function and cursor keys as 0 and the PC scan code;
-// output written and flushed at once; the tone; the free memory figure; and the stop signals.
-// When standard input is a terminal it is put in raw mode for the run and restored at exit, on a
+// Keys without echo, one at a time, with function and cursor keys as 0 and the PC scan code, and
+// output written and flushed at once. The stop signals that end a wait for a key are signals.h's;
+// the tone is sound.h's. When standard input is a terminal it is put in raw mode for the run and restored at exit, on a
 // fatal signal and around the operator's shell. When it is not a terminal every byte is one key,
 // and the end of input means no more keys.
 #pragma once
@@ -28,7 +28,7 @@ bool kbhit(int waitms = 0);
 
 // getch(): reads one key, waiting for it. A function or cursor key gives 0 and, at the next call,
 // its scan code. Returns -1 when no key can come any more (end of piped input) or a stop signal
-// has come (see catchstopsignals).
+// has come (see catchstopsignals in signals.h).
 int getch();
 
 // cputs(s), cprintf(fmt, ...): console output on standard output, flushed at once, byte for byte.
@@ -47,30 +47,10 @@ unsigned long long consoleoutput();
 // eputs(s): the same on the standard error output.
 void eputs(const std::string& s);
 
-// tone(hz, ms): the speaker: the BEL character, then a pause of ms milliseconds.
-void tone(int hz, int ms);
-
-// sleepms(ms): pauses the program.
-void sleepms(int ms);
-
-// coreleft(): the system's available memory in bytes.
-unsigned long coreleft();
-
 // testkeys(keys): for unit tests: from now on the keys come from this text, one byte a key, as
 // from a pipe; when it is used up no more keys come. testkeysleft(): what is not read yet.
 void testkeys(const std::string& keys);
 std::string testkeysleft();
-
-// catchstopsignals(): from now on SIGTERM, SIGINT and SIGHUP only raise a flag, which
-// stoprequested() reads, so the program can end cleanly after its current step. One that the
-// program was started with ignored (as nohup does with SIGHUP) stays ignored. SIGPIPE is ignored
-// from then on: console output to a reader that has gone is lost instead of ending the program.
-void catchstopsignals();
-bool stoprequested();
-
-// stopwaitfd(): a descriptor that is readable from the moment a stop signal has come, for a wait
-// that must end at once when one does; -1 before catchstopsignals (or when no pipe could be made).
-int stopwaitfd();
 
 // keyready(): true when a key is decoded and getch gives it at once (for test keys: while any are
 // left). Reads nothing; cannot fail.

@@ -18,8 +18,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 
 namespace platform {
 

@@ -15,6 +15,7 @@
 
 #include "platform/console.h"
 #include "platform/consolesocket.h"
+#include "platform/signals.h"
 
 namespace platform {
 

@@ -33,7 +33,10 @@
 #include "platform/consolesocket.h"
 #include "platform/notify.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
+#include "platform/sound.h"
 #include "platform/text.h"
 #include "platform/wait.h"
 #include "sports/console/editor.h"
@@ -41,7 +44,7 @@
 #include "sports/core/logs.h"
 #include "sports/core/metrics.h"
 #include "sports/core/settings.h"
-#include "sports/core/table.h"
+#include "sports/core/tabledump.h"
 #include "sports/core/teams.h"
 #include "sports/feed/intake.h"
 #include "sports/odds/wizard.h"
@@ -439,7 +442,8 @@ void runnewday() {
 }
 
 // beepcycle(): fetch and read the odds, write every page file, send them, and dump the table, so
-// that a crash loses at most what came since the last beep.
+// that a crash loses at most what came since the last beep; then have the intake look whether the
+// feed path still names the directory it watches.
 void beepcycle() {
   platform::cputs("Getting wizard file...\r\n");
   platform::runcommand("c:\\command.com /cWIZARD.BAT");
@@ -455,6 +459,7 @@ void beepcycle() {
   }
   platform::cputs(BEEPCREDIT);
   debugdump("debug.dat");
+  checkfeedpath();
 }
 
 // browse(key): the browse keys "+", "-", "*" and "/": the next or previous game, or the first game

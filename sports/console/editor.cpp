@@ -19,7 +19,7 @@
 #include "platform/console.h"
 #include "platform/text.h"
 #include "sports/core/dates.h"
-#include "sports/core/table.h"
+#include "sports/core/game.h"
 #include "sports/core/teams.h"
 #include "sports/odds/slots.h"
 

@@ -1,8 +1,9 @@
-// dates.cpp: the date texts.
+// dates.cpp: the date texts and calendar arithmetic.
 //
 // The small conversions between dates and the texts the editor reads and the pages print: the
 // operator's "MM/DD/YYYY", the pages' "MM/DD" and the week-day names. The week day comes from the
-// C library's calendar in the process's time zone.
+// C library's calendar in the process's time zone; counting days (daycount, civil) needs no time
+// zone at all.
 #include "sports/core/dates.h"
 
 #include <cstdint>
@@ -76,6 +77,30 @@ const char* date2str(char* s, const date* d) {
   s[4] = static_cast<char>('0' + day % 10);
   s[5] = '\0';
   return s;
+}
+
+// The era arithmetic of the proleptic Gregorian calendar: 400 years are 146097 days, and the
+// count starts from 1 March of year 0 so that the leap day ends its year; 719468 days lie between
+// that start and 1 January 1970.
+int64_t daycount(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  int64_t yoe = y - era * 400;
+  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civil(int64_t n, int64_t& y, int64_t& m, int64_t& d) {
+  n += 719468;
+  int64_t era = (n >= 0 ? n : n - 146096) / 146097;
+  int64_t doe = n - era * 146097;
+  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = yoe + era * 400 + (m <= 2);
 }
 
 const char* dow(const date* d) {

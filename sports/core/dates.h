@@ -1,8 +1,10 @@
-// dates.h: the date texts.
+// dates.h: the date texts and calendar arithmetic.
 //
 // The operator types dates as "MM/DD/YYYY"; the pages show them as "MM/DD" and with the short or
-// long name of the week day.
+// long name of the week day. The odds reader moves dates by days across month and year ends.
 #pragma once
+
+#include <cstdint>
 
 #include "sports/core/game.h"
 
@@ -15,5 +17,12 @@ const char* date2str(char* s, const date* d);
 // dow(d): "Su" to "Sa", "??" when d has no calendar time. dowlong(d): "Sunday" to "Saturday".
 const char* dow(const date* d);
 const char* dowlong(const date* d);
+
+// daycount(y, m, d): the number of days from 1 January 1970 to that date of the proleptic
+// Gregorian calendar (negative before it), m 1 to 12, d counting on past the end of the month and
+// back before its start. civil(n, y, m, d): the date of day n so counted, d within its month; the
+// inverse of daycount. Neither can fail for any year a date record holds.
+int64_t daycount(int64_t y, int64_t m, int64_t d);
+void civil(int64_t n, int64_t& y, int64_t& m, int64_t& d);
 
 }  // namespace sports

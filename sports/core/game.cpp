@@ -1,64 +1,21 @@
-// game.cpp: the game table, the sport code table and the game order.
+// game.cpp: the game table and the game order.
 //
 // The table is one block of MAXGAMES records, taken from the heap at start by the main program.
 // The games in use stand at the front in game order: sport rank, then day, then rotation number.
-// Insertion keeps that order by moving the later records up; lookups either scan the table
-// (findgame) or search it by halves with gamecmp. The comparisons here are used by every module
-// that sorts or searches games, and their results never wrap around, so a damaged record can
-// upset the order of the table but never the sort itself.
+// Insertion keeps that order by moving the later records up, removal (pruning too) by moving
+// them down; lookups either scan the table (findgame) or search it by halves with gamecmp. The
+// comparisons here are used by every module that sorts or searches games, and their results never
+// wrap around, so a damaged record can upset the order of the table but never the sort itself.
 #include "sports/core/game.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/console.h"
+#include "sports/core/sporttable.h"
+
 namespace sports {
-
-const SportCode sportcodes[] = {
-    {"AA", "MLB", 0},
-    {"AB", "NFL", 0},
-    {"AC", "NBA", 0},
-    {"AD", "NHL", 0},
-    {"AE", "NCAA Basketball", 0},
-    {"AF", "NCAA Football", 0},
-    {"AI", "Arena Football", 1},
-    {"AJ", "CFL", 1},
-    {"BU", "WNBA", 1},
-    // The terminator row carries the answers for a code that is not in the table.
-    {nullptr, "Other", 0},
-};
-
-namespace {
-
-// The sport rank: the order of the sports in the table. Every code not listed ranks last.
-struct SportRank {
-  const char* code;
-  int16_t rank;
-};
-constexpr SportRank sportranks[] = {
-    {"AB", 1}, {"AF", 2}, {"AC", 3}, {"AE", 4}, {"AA", 5}, {"AD", 6},
-};
-constexpr int16_t LASTRANK = 6;
-
-// Every ranked code begins with A, so the rank of a code that does is looked up by its second
-// character: the table is searched and sorted by rank, two ranks a comparison.
-constexpr bool allbegina() {
-  for (const SportRank& r : sportranks)
-    if (r.code[0] != 'A' || r.code[1] == '\0') return false;
-  return true;
-}
-static_assert(allbegina());
-struct RankAfterA {
-  int16_t rank[256];
-};
-constexpr RankAfterA rankaftera = [] {
-  RankAfterA t{};
-  for (int16_t& r : t.rank) r = LASTRANK;
-  for (const SportRank& r : sportranks) t.rank[static_cast<unsigned char>(r.code[1])] = r.rank;
-  return t;
-}();
-
-}  // namespace
 
 game* games = nullptr;
 uint16_t gamecount = 0;
@@ -73,12 +30,6 @@ int16_t difference(int a, int b) {
   if (d > INT16_MAX) return INT16_MAX;
   if (d < INT16_MIN) return INT16_MIN;
   return static_cast<int16_t>(d);
-}
-
-// samecode(code, x): 1 if the two characters of code equal the first two of x. Reading x stops
-// at a NUL, so a short text is safe and matches nothing.
-bool samecode(const char* code, const char* x) {
-  return x != nullptr && std::strncmp(code, x, 2) == 0;
 }
 
 }  // namespace
@@ -99,12 +50,6 @@ int16_t timecmp(const time& t1, const time& t2) {
 int16_t timemincmp(const time& t1, const time& t2) {
   if (t1.ti_hour != t2.ti_hour) return difference(t1.ti_hour, t2.ti_hour);
   return difference(t1.ti_min, t2.ti_min);
-}
-
-// The second character is read only after an A, as a comparison of the two would read it.
-int16_t sportindex(const char* s) {
-  if (s == nullptr || s[0] != 'A') return LASTRANK;
-  return rankaftera.rank[static_cast<unsigned char>(s[1])];
 }
 
 int16_t gamecmp(const game* x, const game* y) {
@@ -142,7 +87,7 @@ void freegames() {
 
 void sortgames() {
   if (games == nullptr) return;
-  int count = std::min<int>(gamecount, MAXGAMES);
+  int count = gamesinuse();
   std::sort(games, games + count,
             [](const game& a, const game& b) { return gamecmp(&a, &b) < 0; });
 }
@@ -157,6 +102,41 @@ game* findgame(const game* g, game* base, int count) {
     }
   }
   return nullptr;
+}
+
+int gamesinuse() {
+  if (games == nullptr) return 0;
+  return gamecount > MAXGAMES ? MAXGAMES : gamecount;
+}
+
+void prune(const date& d) {
+  int removed = removegames([&](const game& g) { return datecmp(g.day, d) < 0; });
+  platform::cprintf("Pruned %d games.\r\n", removed);
+}
+
+int removegames(const std::function<bool(const game&)>& match) {
+  int removed = 0;
+  int i = 0;
+  while (i < gamesinuse()) {
+    if (match(games[i])) {
+      removegame(i);
+      ++removed;
+    } else {
+      ++i;
+    }
+  }
+  return removed;
+}
+
+// The record freed at the end is zeroed, so the unused space behind the table holds no stale game.
+// An index outside the table is ignored.
+void removegame(int index) {
+  int count = gamesinuse();
+  if (index < 0 || index >= count) return;
+  std::memmove(&games[index], &games[index + 1],
+               static_cast<size_t>(count - index - 1) * sizeof(game));
+  std::memset(&games[count - 1], 0, sizeof(game));
+  gamecount = static_cast<uint16_t>(count - 1);
 }
 
 void blankline(line* l) {
@@ -194,23 +174,5 @@ void blankgame(game* h) {
   blankline(&h->openline.homeline);
   h->cookie = COOKIE;
 }
-
-namespace {
-
-// sportcode(x): the row of the sport code table for the first two characters of x; the
-// terminator row when the code is not in the table.
-const SportCode& sportcode(const char* x) {
-  const SportCode* row = sportcodes;
-  while (row->code != nullptr && !samecode(row->code, x)) ++row;
-  return *row;
-}
-
-}  // namespace
-
-int validSportCode(const char* x) { return sportcode(x).code != nullptr; }
-
-const char* sportCodeName(const char* x) { return sportcode(x).name; }
-
-int16_t sportCodeAutoAdd(const char* x) { return sportcode(x).autoadd; }
 
 }  // namespace sports

@@ -3,13 +3,15 @@
 // Everything `sports` knows about a game lives in one 266-byte record, which is also the record of
 // the table dump on disk, so its layout is a file format. All games live in one table, `games`,
 // kept in game order (sport rank, day, rotation number) so that lookups can search it by halves.
-// This module holds the record, the sport code table, the order, insertion and lookup, the blank
-// defaults and the date and time comparisons every other module uses.
+// This module holds the record, the order (its sport ranks come from the sport table), insertion,
+// lookup and removal (pruning too), the blank defaults and the date and time comparisons every
+// other module uses.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include "platform/clock.h"
 
@@ -99,16 +101,6 @@ static_assert(offsetof(game, cookie) == 264);
 static_assert(offsetof(date, da_year) == 0 && offsetof(date, da_day) == 2 &&
               offsetof(date, da_mon) == 3);
 
-// One row of the sport code table.
-struct SportCode {
-  const char* code;  // two letters; null in the terminator row
-  const char* name;
-  int16_t autoadd;   // 1 when a score story may create a game that is not in the table
-};
-
-// The sport code table: nine rows and a terminator row with a null code.
-extern const SportCode sportcodes[];
-
 // The game table: MAXGAMES records, zero-filled at start; records 0 to gamecount - 1 are in use.
 extern game* games;
 extern uint16_t gamecount;
@@ -143,10 +135,7 @@ inline int validdate(date d) {
          d.da_year >= FIRSTYEAR && d.da_year <= LASTYEAR;
 }
 
-// sportindex(s): the sport rank of the two-letter code at s (AB 1, AF 2, AC 3, AE 4, AA 5, else 6).
-int16_t sportindex(const char* s);
-
-// gamecmp(x, y): the game order: sport rank, then day, then seq.
+// gamecmp(x, y): the game order: sport rank (sportindex), then day, then seq.
 int16_t gamecmp(const game* x, const game* y);
 
 // gameinsert(key): copies key into the table at its place in game order, after every record that
@@ -161,8 +150,22 @@ void sortgames();
 // equal those of g; null if there is none.
 game* findgame(const game* g, game* base, int count);
 
+// gamesinuse(): the number of records in use, never more than the table holds; 0 without a table.
+int gamesinuse();
+
+// prune(d): removes every game dated before d, keeping the order, and prints the count.
+void prune(const date& d);
+
+// removegame(index): removes one game, moving the later records down; an index not in use is
+// ignored.
+void removegame(int index);
+
+// removegames(match): removes every game in use for which match(game) is true, keeping the order
+// of the rest. Returns the number removed.
+int removegames(const std::function<bool(const game&)>& match);
+
 // issport(x, code): the game x is of the sport code (two characters). Inline: the odds reader
-// asks it of every column of every row.
+// asks it of the games around the place of every row.
 inline bool issport(const game* x, const char* code) { return std::memcmp(x->sport, code, 2) == 0; }
 
 // blankgame(h): resets a record to an empty game; leaves sport, day, seq and suppress alone.
@@ -171,11 +174,5 @@ void blankgame(game* h);
 // blankline(l): first byte of value to 0, flag to 32, when to 0. islineblank(l): 1 if no line.
 void blankline(line* l);
 int islineblank(const line* l);
-
-// The sport code table by the first two characters of x: validSportCode 1 if the code is in the
-// table; sportCodeName its name or "Other"; sportCodeAutoAdd its autoadd or 0.
-int validSportCode(const char* x);
-const char* sportCodeName(const char* x);
-int16_t sportCodeAutoAdd(const char* x);
 
 }  // namespace sports

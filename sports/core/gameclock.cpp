@@ -8,34 +8,49 @@
 #include "sports/core/gameclock.h"
 
 #include <cstdio>
-#include <cstring>
+
+#include "sports/core/sporttable.h"
 
 namespace sports {
 
+namespace {
+
+// How a sport counts the parts of a game: the letter before the number, the status of its
+// overtime, and whether 95 is a rest ("RD") or just a number.
+struct Parts {
+  char letter;
+  int16_t overtime;
+  bool rest;
+};
+constexpr Parts QUARTERS = {'Q', 5, true};
+constexpr Parts HALVES = {'H', 3, true};
+constexpr Parts PERIODS = {'P', 5, false};
+
+// parttext(g, parts, buf): the text of the part of the game in play: "RD" (where it is a rest),
+// "HT", "OT", or the letter and the number, written into buf.
+const char* parttext(const game* g, const Parts& parts, char (&buf)[10]) {
+  if (parts.rest && g->status == 95) return "RD";
+  if (g->status == 94) return "HT";
+  if (g->status == parts.overtime) return "OT";
+  std::snprintf(buf, sizeof buf, "%c%1u", parts.letter, u16(g->status));
+  return buf;
+}
+
+}  // namespace
+
 const char* quarter(const game* g) {
   static char buf[10];
-  if (g->status == 95) return "RD";
-  if (g->status == 94) return "HT";
-  if (g->status == 5) return "OT";
-  std::snprintf(buf, sizeof buf, "Q%1u", u16(g->status));
-  return buf;
+  return parttext(g, QUARTERS, buf);
 }
 
 const char* half(const game* g) {
   static char buf[10];
-  if (g->status == 95) return "RD";
-  if (g->status == 94) return "HT";
-  if (g->status == 3) return "OT";
-  std::snprintf(buf, sizeof buf, "H%1u", u16(g->status));
-  return buf;
+  return parttext(g, HALVES, buf);
 }
 
 const char* period(const game* g) {
   static char buf[10];
-  if (g->status == 94) return "HT";
-  if (g->status == 5) return "OT";
-  std::snprintf(buf, sizeof buf, "P%1u", u16(g->status));
-  return buf;
+  return parttext(g, PERIODS, buf);
 }
 
 const char* inning(const game* g) {
@@ -59,20 +74,6 @@ const char* status(const game* g) {
   }
 }
 
-namespace {
-
-// The in-play text of each sport on the score board.
-struct BoardSport {
-  const char* code;
-  const char* (*text)(const game*);
-};
-const BoardSport boardsports[] = {
-    {"AA", inning},  {"AB", quarter}, {"AC", quarter}, {"AD", period},  {"AE", half},
-    {"AF", quarter}, {"AI", quarter}, {"BU", quarter}, {"AJ", quarter},
-};
-
-}  // namespace
-
 const char* boardstatus(const game* g) {
   switch (g->status) {
     case 99: return "FN";
@@ -81,8 +82,12 @@ const char* boardstatus(const game* g) {
     case 96: return "CX";
     default: break;
   }
-  for (const BoardSport& b : boardsports) {
-    if (std::memcmp(b.code, g->sport, 2) == 0) return b.text(g);
+  switch (sportof(g->sport).clock) {
+    case BoardClock::INNING: return inning(g);
+    case BoardClock::QUARTER: return quarter(g);
+    case BoardClock::HALF: return half(g);
+    case BoardClock::PERIOD: return period(g);
+    case BoardClock::NONE: break;
   }
   return "???";
 }

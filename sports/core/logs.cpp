@@ -96,11 +96,27 @@ void addrecord(std::string& out, const char* label, const char* text) {
   out += RECORDEND;
 }
 
+// The last write to Flat.log failed, and that was said in ERRORS.LOG. A story writes several
+// records, so a full disk is said once for each stretch of failed writes, not once a record.
+bool flatfailing = false;
+
+// flatwritten(result): notes how a write to Flat.log went. The first write of a stretch that does
+// not reach the file whole is said, "Couldn't write log file.", as a story log's is. A Flat.log
+// that cannot be opened loses its records without a word.
+void flatwritten(platform::Appended result) {
+  if (result == platform::Appended::Written) {
+    flatfailing = false;
+  } else if (result == platform::Appended::Unwritten && !flatfailing) {
+    flatfailing = true;
+    error("Couldn't write log file.");
+  }
+}
+
 // appendflat(records): appends trace records to Flat.log; lost if it cannot be opened. The
 // records are in the file's form already, so they are written as they stand.
 void appendflat(const std::string& records) {
   if (records.empty()) return;
-  platform::appendfile(FLATFILE, records.data(), records.size(), false);
+  flatwritten(platform::appendfile(FLATFILE, records.data(), records.size(), false));
 }
 
 // appendtrace(records): appends the records of a trace as appendflat does, but to the file that
@@ -108,7 +124,7 @@ void appendflat(const std::string& records) {
 // renamed since: a log rotated in the middle of a story gets the story's trace whole, in one file.
 void appendtrace(const std::string& records) {
   if (records.empty()) return;
-  platform::appendmore(FLATFILE, records.data(), records.size(), false);
+  flatwritten(platform::appendmore(FLATFILE, records.data(), records.size(), false));
 }
 
 }  // namespace

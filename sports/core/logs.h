@@ -26,7 +26,9 @@ void event(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void savelog(const char* fname, const char* s);
 
 // printflat(label, text): appends one trace record, the label and the text with every byte outside
-// 32 to 126 shown as "[xx]", to Flat.log. A Flat.log that cannot be opened loses the record.
+// 32 to 126 shown as "[xx]", to Flat.log. A Flat.log that cannot be opened loses the record. One
+// that does not take the record whole (a full disk) loses it too, and the first such write of a
+// stretch of them (this or a FlatTrace's) is said with error(): "Couldn't write log file.".
 void printflat(const char* label, const char* text);
 
 // The trace of one call that follows a text step by step: the baseball play-by-play traces every
@@ -51,7 +53,8 @@ class FlatTrace {
   explicit FlatTrace(const char* text);
   FlatTrace(const FlatTrace&) = delete;
   FlatTrace& operator=(const FlatTrace&) = delete;
-  // Appends the records not yet written to Flat.log; lost if it cannot be opened.
+  // Appends the records not yet written to Flat.log; lost if it cannot be opened or written, as
+  // printflat's record is.
   ~FlatTrace();
   // add(label, text): one record more, as printflat(label, text) would write it, while the
   // story's 64 KB last; after the cut it does nothing. Cannot fail.

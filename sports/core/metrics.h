@@ -6,7 +6,7 @@
 // consoles. They are written in the Prometheus text format (one `# HELP`, one `# TYPE` and one
 // sample a figure, the site directory as the label `site`): into a file, replaced whole, when the
 // run names one, and as the answer to a status client of the console socket, which shows them as
-// a screen. The page writers count into `pageswritten`.
+// a screen. The page writer counts the pages it writes whole into `pageswritten`.
 #pragma once
 
 #include <cstdint>

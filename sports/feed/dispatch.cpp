@@ -15,7 +15,8 @@
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
-#include "sports/core/table.h"
+#include "sports/core/sporttable.h"
+#include "sports/core/tablecheck.h"
 #include "sports/feed/pbp.h"
 #include "sports/feed/pitchers.h"
 #include "sports/feed/scores.h"
@@ -33,23 +34,30 @@ bool startswith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-// handbody(body, f): the story body to the play-by-play capture or the pitcher reader of f's sport.
+// handbody(body, f): the story body to the reader of f's sport: the play-by-play capture, under
+// the sport's heading, or the pitcher reader.
 void handbody(char* body, game* f) {
-  if (issport(f, "AB")) {
-    getfpbp(body, "NFL FOOTBALL", f);
-  } else if (issport(f, "AF")) {
-    getfpbp(body, "COLLEGE FOOTBALL", f);
-  } else if (issport(f, "AD")) {
-    getadpbp(body, "NHL HOCKEY");
-  } else if (issport(f, "AA")) {
-    const char* p = xstrstr(body, "PITCHING:");
-    if (p == nullptr) return;
-    getpitchers(p, f);
-    if (scoreChangeFlag || std::strstr(p, "starts the") != nullptr ||
-        std::strstr(p, "enters the") != nullptr ||
-        (std::strstr(p, "CONFIRMED") != nullptr && std::strstr(p, "WP:") != nullptr)) {
-      getaapbp(p, f);
+  const Sport& sport = sportof(f->sport);
+  switch (sport.reader) {
+    case BodyReader::FOOTBALL:
+      getfpbp(body, sport.playhead, f);
+      break;
+    case BodyReader::HOCKEY:
+      getadpbp(body, sport.playhead);
+      break;
+    case BodyReader::BASEBALL: {
+      const char* p = xstrstr(body, "PITCHING:");
+      if (p == nullptr) return;
+      getpitchers(p, f);
+      if (scoreChangeFlag || std::strstr(p, "starts the") != nullptr ||
+          std::strstr(p, "enters the") != nullptr ||
+          (std::strstr(p, "CONFIRMED") != nullptr && std::strstr(p, "WP:") != nullptr)) {
+        getaapbp(p, f);
+      }
+      break;
     }
+    case BodyReader::NONE:
+      break;
   }
 }
 

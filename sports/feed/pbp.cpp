@@ -27,10 +27,12 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 #include "sports/core/gameclock.h"
 #include "sports/core/logs.h"
 #include "sports/core/teams.h"
+#include "sports/core/wiretext.h"
 
 namespace sports {
 
@@ -42,12 +44,24 @@ using platform::asciiprint;
 using platform::asciiwhite;
 
 const char* const PBPFILE = "B_PBP.OUT";
-const char* const ENDMARK = "\r \r";  // the end of a paragraph
 constexpr int INTROSIZE = 21;
 constexpr int LEADSIZE = 16;
 
 // The heading of the last baseball or football entry.
 char intro[INTROSIZE];
+
+// A page made by a write that failed (a full disk) did not get its headline: the next entry writes
+// it, with its own headline, as the first entry of a page that was not there does.
+bool headlineowed = false;
+
+// emptypage(): true when B_PBP.OUT is not there or holds no byte: the owed headline still goes
+// first. A page that holds anything by now (something else wrote to it) is left as it stands.
+bool emptypage() {
+  platform::File f;
+  if (!f.open(PBPFILE, platform::File::Read, false)) return !platform::fileexists(PBPFILE);
+  char c;
+  return f.read(&c, 1) == 0 && !f.failed();
+}
 
 // playbuffer(): a play buffer of PBPSIZE characters and a NUL, or null after an error line.
 std::unique_ptr<char[]> playbuffer() {
@@ -94,6 +108,11 @@ const Keyword HOCKEYKEYS[] = {
     {"NOTE: ", "NOTE"},
 };
 
+// The hockey reader's states: looking for the end of a line, at the start of one, reading the
+// lead of a play up to its keyword, reading the play up to its end, done with the story (only
+// its first play is written).
+enum HockeyState { LINEEND, LINESTART, LEAD, PLAY, DONE };
+
 }  // namespace
 
 void getaapbp(const char* s, const game* f) {
@@ -102,29 +121,22 @@ void getaapbp(const char* s, const game* f) {
   std::unique_ptr<char[]> buf = playbuffer();
   if (!buf) return;
 
-  const char* q = std::strchr(s, '\r');
-  if (q == nullptr) return;
-  q = std::strchr(q + 1, '\r');
-  if (q == nullptr) return;
-  ++q;
-  while (*q == ' ') ++q;
-  trace.add("skiped to", q);
-  if (strncasecmp(q, "National ", 9) == 0 || strncasecmp(q, "American ", 9) == 0) {
-    q = std::strchr(q, '\r');
-    if (q == nullptr) return;
-    ++q;
-  }
-  trace.add("nationaled to", q);
-  while (asciiwhite(*q)) ++q;
-  trace.add("Secondskiped to ", q);
+  WireText t(s);
+  if (!t.skipline() || !t.skipline()) return;  // the PITCHING: line and the one after it
+  t.skipwhile(' ');
+  trace.add("skiped to", t.here());
+  if ((t.atnocase("National ") || t.atnocase("American ")) && !t.skipline()) return;
+  trace.add("nationaled to", t.here());
+  t.skipwhile(asciiwhite);
+  trace.add("Secondskiped to ", t.here());
 
   Cleaner clean{buf.get()};
-  for (; *q != '\0'; ++q) {
-    char c = *q;
+  for (; !t.atend(); t.step()) {
+    char c = t.peek();
     if (clean.repeatedwhite(c)) {
-      trace.add("skipped space", q);
-    } else if (std::strncmp(q, ENDMARK, 3) == 0) {
-      trace.add("dumping", q);
+      trace.add("skipped space", t.here());
+    } else if (t.at(ENDMARK)) {
+      trace.add("dumping", t.here());
       if (clean.held > 0) {
         std::snprintf(intro, sizeof intro, "*%.4s-%.4s (%s)", teamshort(f->visitteam),
                       teamshort(f->hometeam), boardstatus(f));
@@ -133,10 +145,10 @@ void getaapbp(const char* s, const game* f) {
       return;
     } else if (!asciiprint(c)) {
       clean.previous = c;
-      trace.add("Control char found in Basebaell PBP!", q);
+      trace.add("Control char found in Basebaell PBP!", t.here());
     } else {
       clean.keep(c);
-      trace.add("Processed to", q);
+      trace.add("Processed to", t.here());
     }
   }
 }
@@ -145,13 +157,13 @@ void getfpbp(const char* s, const char* headline, const game* f) {
   std::unique_ptr<char[]> buf = playbuffer();
   if (!buf) return;
 
-  const char* q = findAndSkip(s, " QUARTER\r \r");
-  if (q == nullptr) return;
+  WireText t(s);
+  if (!t.skippast(" QUARTER\r \r")) return;
   Cleaner clean{buf.get()};
-  for (; *q != '\0'; ++q) {
-    char c = *q;
+  for (; !t.atend(); t.step()) {
+    char c = t.peek();
     if (clean.repeatedwhite(c)) continue;
-    if (std::strncmp(q, ENDMARK, 3) == 0) {
+    if (t.at(ENDMARK)) {
       if (clean.held > 0) {
         std::snprintf(intro, sizeof intro, "*%.4s-%.4s %2.2s %-4.4s", teamshort(f->visitteam),
                       teamshort(f->hometeam), boardstatus(f), remain(f));
@@ -175,59 +187,60 @@ void getadpbp(const char* s, const char* headline) {
   int leadlen = 0;
   const char* what = "";
   int held = 0;
-  int state = 0;
-  const char* q = s;
-  while (*q != '\0' && state != 7) {
-    char c = *q;
+  HockeyState state = LINEEND;
+  WireText t(s);
+  while (!t.atend() && state != DONE) {
+    char c = t.peek();
     switch (state) {
-      case 0:  // looking for a line end
-        if (c == '\r') state = 2;
-        ++q;
+      case LINEEND:
+        if (!t.skipline()) return;
+        state = LINESTART;
         break;
-      case 2:  // the start of a line
+      case LINESTART:
         if (c == ' ') {
-          ++q;
+          t.step();
         } else if (asciiletter(c) || asciidigit(c)) {
           std::strcpy(lead, "*");
           leadlen = 1;
-          state = 3;
+          state = LEAD;
         } else {
-          state = 0;
+          state = LINEEND;
         }
         break;
-      case 3: {  // reading the lead, up to the keyword of a play
+      case LEAD: {
         const Keyword* found = nullptr;
         for (const Keyword& k : HOCKEYKEYS) {
-          if (strncasecmp(q, k.text, std::strlen(k.text)) == 0) {
+          if (t.skipnocase(k.text)) {
             found = &k;
             break;
           }
         }
         if (found != nullptr) {
           what = found->what;
-          q += std::strlen(found->text);
           lead[leadlen] = '\0';
           held = 0;
-          state = 5;
+          state = PLAY;
         } else if (!asciiprint(c)) {
-          state = 0;
+          state = LINEEND;
         } else {
           if (leadlen < LEADSIZE - 1) lead[leadlen++] = c;
-          ++q;
+          t.step();
         }
         break;
       }
-      case 5:  // reading the play
-        if (std::strncmp(q, "\r \r ", 4) == 0 || c == 17) {
+      case PLAY:
+        if (t.at("\r \r ") || c == 17) {
           buf[held] = '\0';
           writeentry(strcasecmp(what, "NOTE") == 0 ? "*NOTE" : lead, buf.get(), headline);
-          state = 7;
+          state = DONE;
         } else {
           // A line break is a blank. So is any other byte that is not printable: a line feed or
           // a control code kept would break the page's lines or reach the pagers as it stands.
           if (held < PBPSIZE) buf[held++] = asciiprint(c) ? c : ' ';
-          ++q;
+          t.step();
         }
+        break;
+      case DONE:
         break;
     }
   }
@@ -235,21 +248,29 @@ void getadpbp(const char* s, const char* headline) {
 
 void putpbp(const char* s, const char* headline) {
   const std::string header = std::string(headline) + "\n     Play-By-Play\n";
-  const std::string entry = std::string(s) + "\n";
+  const bool owed = headlineowed && emptypage();
+  headlineowed = false;
+  const std::string entry = (owed ? header : std::string()) + s + "\n";
   bool existed = true;
-  switch (platform::appendfile(PBPFILE, entry.data(), entry.size(), false, &header, &existed)) {
+  switch (platform::appendfile(PBPFILE, entry.data(), entry.size(), false, owed ? nullptr : &header,
+                               &existed)) {
     case platform::Appended::Written: break;
     case platform::Appended::Unopened:
       error(existed ? "Could not open PPFILE!" : "Could not create PPFILE!");
+      headlineowed = owed;
       break;
-    // An entry lost to a full disk is as lost as one whose file would not open.
-    case platform::Appended::Unwritten: error("Could not write PPFILE!"); break;
+    // An entry lost to a full disk is as lost as one whose file would not open; the write that
+    // made the page lost its headline too.
+    case platform::Appended::Unwritten:
+      error("Could not write PPFILE!");
+      headlineowed = owed || !existed;
+      break;
   }
 }
 
 const char* findAndSkip(const char* s, const char* d) {
-  const char* p = std::strstr(s, d);
-  return p == nullptr ? nullptr : p + std::strlen(d);
+  WireText t(s);
+  return t.skippast(d) ? t.here() : nullptr;
 }
 
 }  // namespace sports

@@ -28,7 +28,9 @@ void getadpbp(const char* s, const char* headline);
 
 // putpbp(s, headline): appends s and a LF to B_PBP.OUT, creating the file first with the headline
 // and the title line. A file that cannot be created or opened costs the line and an error line;
-// so does a line that does not reach the file whole (a full disk): "Could not write PPFILE!".
+// so does a line that does not reach the file whole (a full disk): "Could not write PPFILE!". A
+// page that such a write made without its headline gets the headline (this call's) before the
+// next line, while it is still empty.
 void putpbp(const char* s, const char* headline);
 
 // findAndSkip(s, d): the place just after the first exact occurrence of d in s, or null.

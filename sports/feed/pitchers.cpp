@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "sports/core/wiretext.h"
 #include "sports/feed/storytext.h"
 
 namespace sports {
@@ -95,25 +96,22 @@ void starter(const char* p, char* comment) {
   strcatn(comment, " STARTS", COMMENTSIZE);
 }
 
-// readname(s, name): reads a pitcher's name from s, just after its '-', into name (NAMESIZE
+// readname(t, name): reads a pitcher's name from t, just after its '-', into name (NAMESIZE
 // characters, NUL-padded, no terminator when full): a "WP:" or "LP:" prefix, then the surname
-// after the first name or initials. Returns the place where the name ended.
-const char* readname(const char* s, char* name) {
+// after the first name or initials. Leaves t where the name ended.
+void readname(WireText& t, char* name) {
   std::memset(name, 0, NAMESIZE);
   int n = 0;
-  while (asciiwhite(*s)) ++s;
-  if (std::strncmp(s, "WP:", 3) == 0 || std::strncmp(s, "LP:", 3) == 0) {
-    std::memcpy(name, s, 3);
+  t.skipwhile(asciiwhite);
+  const char* prefix = t.here();
+  if (t.skip("WP:") || t.skip("LP:")) {
+    std::memcpy(name, prefix, 3);
     n = 3;
-    s += 3;
-    while (asciiwhite(*s)) ++s;
+    t.skipwhile(asciiwhite);
   }
-  while (isinitial(*s)) ++s;
-  while (asciiwhite(*s)) ++s;
-  for (; asciiletter(*s); ++s) {
-    if (n < NAMESIZE) name[n++] = *s;
-  }
-  return s;
+  t.skipwhile(isinitial);
+  t.skipwhile(asciiwhite);
+  t.takewhile(asciiletter, name + n, NAMESIZE - n);
 }
 
 // storepitcher(name, field, f): a name read that is not empty and differs from the stored one
@@ -145,16 +143,16 @@ void getpitchers(const char* p, game* f) {
   }
 
   char pbuffer[NAMESIZE];
-  const char* dash = std::strchr(p, '-');
-  if (dash == nullptr) return;
-  const char* end = readname(dash + 1, pbuffer);
+  WireText t(p);
+  if (!t.skippast("-")) return;
+  readname(t, pbuffer);
   storepitcher(pbuffer, f->visitpitch, f);
 
-  const char* vs = xstrstr(end, "VS.");
+  const char* vs = xstrstr(t.here(), "VS.");
   if (vs == nullptr) return;
-  dash = std::strchr(vs, '-');
-  if (dash == nullptr) return;
-  readname(dash + 1, pbuffer);
+  t = WireText(vs);
+  if (!t.skippast("-")) return;
+  readname(t, pbuffer);
   storepitcher(pbuffer, f->homepitch, f);
 
   if (confirmed) {

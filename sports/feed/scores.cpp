@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/text.h"
 #include "sports/core/logs.h"
+#include "sports/core/sporttable.h"
 #include "sports/core/teams.h"
 #include "sports/feed/storytext.h"
 
@@ -23,11 +24,6 @@ namespace sports {
 int scoreChangeFlag = 0;
 
 namespace {
-
-// The working records of one story: g as the story gives the game, h the same with visitor and
-// home swapped. Each call builds them afresh.
-game g;
-game h;
 
 // clocknumber(s): the decimal number at s as a 16-bit atoi reads it (white space, one sign,
 // digits; none gives 0), a long run of digits wrapping round.
@@ -42,9 +38,9 @@ int16_t field(const char* start, size_t offset, int len) {
   return getdigits(start + offset, len);
 }
 
-// parsescoreline(slug): reads the score line of the slug into g. Returns false when the story
+// parsescoreline(slug, g): reads the score line of the slug into g. Returns false when the story
 // changes nothing: a marker is missing, or the clock lacks its ':' (with an error line).
-bool parsescoreline(const char* slug) {
+bool parsescoreline(const char* slug, game& g) {
   const char* plus = std::strchr(slug, '+');
   if (plus == nullptr) return false;
   g.visitteam = findteam(plus + 1);
@@ -72,13 +68,15 @@ bool parsescoreline(const char* slug) {
   return true;
 }
 
-// findorcreate(): the stored game of g, turning g round to face the stored game's way when it is
-// found in the other orientation, or a new game for a sport that allows it. Null when the story
-// has no game to change.
-game* findorcreate() {
+// findorcreate(g): the stored game of g, turning g round to face the stored game's way when it
+// is found in the other orientation, or a new game for a sport that allows it. Null when the
+// story has no game to change.
+game* findorcreate(game& g) {
   game* f = findgame(&g, games, gamecount);
   if (f != nullptr) return f;
 
+  // h: the game of the story with visitor and home swapped.
+  game h{};
   blankgame(&h);
   std::memcpy(h.sport, g.sport, 2);
   h.day = g.day;
@@ -108,24 +106,24 @@ game* findorcreate() {
   return f;
 }
 
-// apply(f): the scores, status and clock of g into the stored game f.
-void apply(game* f) {
-  bool quietscores = issport(f, "AE") || issport(f, "AC");
+// apply(g, f): the scores, status and clock of g into the stored game f.
+void apply(const game& g, game* f) {
+  const Sport& sport = sportof(f->sport);
   if (g.visitscore >= 0 && g.visitscore != f->visitscore) {
     f->visitscore = g.visitscore;
     scoreChangeFlag = 1;
-    if (!quietscores) f->ticker = 1;
+    if (sport.scoreticker) f->ticker = 1;
   }
   if (g.homescore >= 0 && g.homescore != f->homescore) {
     f->homescore = g.homescore;
     scoreChangeFlag = 1;
-    if (!quietscores) f->ticker = 1;
+    if (sport.scoreticker) f->ticker = 1;
   }
   if (f->hometeam == 0 && g.hometeam != 0) f->hometeam = g.hometeam;
   f->remain = g.remain;
   if (g.status >= 0 && g.status != f->status) {
     f->status = g.status;
-    if (!issport(f, "AC")) f->ticker = 1;
+    if (sport.statusticker) f->ticker = 1;
     f->when = platform::now();
   }
 }
@@ -134,12 +132,14 @@ void apply(game* f) {
 
 game* scorestory(const char* slug) {
   scoreChangeFlag = 0;
+  // g: the game as the story gives it; a new game is stored from it.
+  game g{};
   blankgame(&g);
   std::memcpy(g.sport, slug + 3, 2);
-  if (!parsescoreline(slug)) return nullptr;
+  if (!parsescoreline(slug, g)) return nullptr;
   g.day = today;
-  game* f = findorcreate();
-  if (f != nullptr) apply(f);
+  game* f = findorcreate(g);
+  if (f != nullptr) apply(g, f);
   return f;
 }
 

@@ -2,7 +2,8 @@
 //
 // A score line keeps its numbers in fixed columns, and the free text of a story is searched for
 // phrases whatever their case and spacing. `getdigits` reads such a column, `xstrstr` finds such a
-// phrase; the dispatcher, the score updates and the pitcher reader share them.
+// phrase; the dispatcher, the score updates and the pitcher reader share them. The cursor that
+// every story reader walks its text with, the story pages' as well, is core/wiretext.h.
 #pragma once
 
 #include <cstdint>

@@ -4,7 +4,8 @@
 // spread ("  -3.5"), a money line ("  -150"), a total ("   8o"), or one of a few codes for the
 // states a line can be in (postponed, off the board, no line, unchanged, cleared). Football and
 // basketball keep the spread as it stands; baseball and hockey keep the digits of a money line
-// and the over/under letter of a total. Every other sport gets the codes only.
+// and the over/under letter of a total. Every other sport gets the codes only (the line rule of
+// the sport table).
 //
 // The texts stored here ("PPD", "OFF", "NL", "PK", "-,EVEN") and the NEWLINES.LOG entries,
 // misspelling included, are what the pages and the sites' tools read: keep them exactly.
@@ -16,7 +17,8 @@
 #include "platform/text.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
-#include "sports/core/table.h"
+#include "sports/core/sporttable.h"
+#include "sports/core/tablecheck.h"
 #include "sports/odds/slots.h"
 
 namespace sports {
@@ -25,10 +27,6 @@ namespace {
 
 using platform::asciidigit;
 using platform::asciiwhite;
-
-// Football and basketball take the spread, baseball and hockey the money line.
-const char* const SPREADSPORTS[] = {"AF", "AB", "AC", "AE"};
-const char* const MONEYSPORTS[] = {"AA", "AD"};
 
 // sametext(field, text, width): 1 if the width characters at field are exactly text; the field
 // is not read past a NUL. strncmp's answer, without its call: the reader asks it some thirty times
@@ -45,12 +43,6 @@ bool sametext(const char* field, const char* text, int width) {
 void setvalue(char* dline, const char* text) {
   std::memset(dline, 0, VALUESIZE);
   std::strncpy(dline, text, VALUESIZE);
-}
-
-bool insport(const game* g, const char* const* codes, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (issport(g, codes[i])) return true;
-  return false;
 }
 
 // skipblanks(line, i): the first position from i on in the line text that is not white space;
@@ -150,13 +142,15 @@ int xlateline(char* dline, const char* line, const char* sline, const game* spor
     int coded = xlatecode(dline, line, sline);
     if (coded >= 0) return coded;
   }
-  if (insport(sport, SPREADSPORTS, std::size(SPREADSPORTS))) {
-    spread(dline, line);
-    return 1;
-  }
-  if (insport(sport, MONEYSPORTS, std::size(MONEYSPORTS))) {
-    moneyline(dline, line);
-    return 1;
+  switch (sportof(sport->sport).linerule) {
+    case LineRule::SPREAD:
+      spread(dline, line);
+      return 1;
+    case LineRule::MONEY:
+      moneyline(dline, line);
+      return 1;
+    case LineRule::CODES:
+      break;
   }
   return 0;
 }

@@ -17,9 +17,11 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "sports/core/dates.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
-#include "sports/core/table.h"
+#include "sports/core/sporttable.h"
+#include "sports/core/tablecheck.h"
 #include "sports/core/teams.h"
 #include "sports/odds/translate.h"
 
@@ -34,10 +36,6 @@ using platform::asciiletter;
 using platform::asciiprint;
 using platform::asciiwhite;
 
-// The sport digit at position 6: 1 to 7. AG is no sport of the sport code table; its games get
-// the fixed texts of the line codes only.
-const char* const SPORTDIGITS[] = {"AA", "AB", "AF", "AC", "AE", "AD", "AG"};
-
 // Row positions.
 constexpr int TEAMAT = 10;
 constexpr int TIMEAT = 13;
@@ -49,9 +47,6 @@ constexpr int PITCHSIZE = 16;
 // Team numbers that count as not yet known.
 constexpr int16_t NOTEAM = 0;
 constexpr int16_t PLACEHOLDERTEAM = 995;
-
-// The row being read: its key and time. It lives between rows and is blanked for each.
-game g{};
 
 int digit(char c) { return c - '0'; }
 
@@ -100,29 +95,6 @@ void padrow(char* row, const char* s) {
   row[ROWLENGTH] = '\0';
 }
 
-// daycount(y, m, d): days from 1 January 1970 to that date of the proleptic Gregorian calendar,
-// with d counting on past the end of the month. civil(n, y, m, d) is its inverse.
-int64_t daycount(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  int64_t era = (y >= 0 ? y : y - 399) / 400;
-  int64_t yoe = y - era * 400;
-  int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void civil(int64_t n, int64_t& y, int64_t& m, int64_t& d) {
-  n += 719468;
-  int64_t era = (n >= 0 ? n : n - 146096) / 146097;
-  int64_t doe = n - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  int64_t mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp < 10 ? mp + 3 : mp - 9;
-  y = yoe + era * 400 + (m <= 2);
-}
-
 // samekey(key, h): true if h is the game of the key: same sport code, day and seq.
 bool samekey(const game* key, const game* h) {
   return issport(h, key->sport) &&
@@ -136,7 +108,7 @@ bool samekey(const game* key, const game* h) {
 // table out of order, and a search by halves may then pass a game by; so before a game counts
 // as new, the whole table is looked through.
 game* findoddsgame(const game* key) {
-  int count = gamecount > MAXGAMES ? MAXGAMES : gamecount;
+  int count = gamesinuse();
   int lo = 0, hi = count - 1;
   while (lo <= hi) {
     int mid = lo + (hi - lo) / 2;
@@ -210,13 +182,17 @@ void readwizardrow(const char* s) {
   char row[ROWLENGTH + 1];
   padrow(row, s);
 
+  // g: the row's key (sport, day and rotation number) and start time; a new game is stored
+  // from it.
+  game g{};
   blankgame(&g);
-  int sport = digit(row[SPORTAT]);
-  if (sport < 1 || sport > 7) {
+  // The sport digit names a row of the sport table.
+  const Sport* sport = oddssport(digit(row[SPORTAT]));
+  if (sport == nullptr) {
     error("Bad sport type %c", row[SPORTAT]);
     return;
   }
-  std::memcpy(g.sport, SPORTDIGITS[sport - 1], 2);
+  std::memcpy(g.sport, sport->code, 2);
   checkcookie("gsport copy");
 
   if (ctod(&g.day, row) != 0) {
@@ -275,7 +251,7 @@ void readwizardrow(const char* s) {
     checkcookie("2nd pline");
   }
 
-  if (issport(f, "AA") && readpitcherflag) takepitcher(pitch, row + PITCHERAT);
+  if (sportof(f->sport).oddspitchers && readpitcherflag) takepitcher(pitch, row + PITCHERAT);
   std::memcpy(f->time, g.time, sizeof f->time);
   parselines(row, f, !visiting);
 }

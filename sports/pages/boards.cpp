@@ -5,17 +5,15 @@
 // The title block stands in for the ticker and the score board on the first beep of the day.
 #include "sports/pages/boards.h"
 
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "sports/core/gameclock.h"
-#include "sports/core/logs.h"
-#include "sports/core/metrics.h"
+#include "sports/core/pagewriter.h"
 #include "sports/core/settings.h"
+#include "sports/core/sporttable.h"
 #include "sports/core/teams.h"
 #include "sports/pages/lists.h"
 #include "sports/pages/buffer.h"
@@ -50,46 +48,10 @@ void tickerheading(unsigned hour, unsigned min, int page) {
   printcredits();
 }
 
-// A board file: written byte for byte, and its characters counted for the finals' break.
-class BoardFile {
- public:
-  // open(name): creates the file; on failure reports it and the lines that follow are dropped.
-  void open(const char* name) {
-    close();
-    std::snprintf(name_, sizeof name_, "%s", name);
-    if (!file_.open(name_, platform::File::Write, false)) {
-      error("Couldn't open board file:%s", name_);
-    }
-  }
-  // printf(format, ...): one formatted text; returns the number of its characters, written or not.
-  int printf(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    char buf[128];
-    va_list ap;
-    va_start(ap, format);
-    int n = std::vsnprintf(buf, sizeof buf, format, ap);
-    va_end(ap);
-    if (n < 0) return 0;
-    if (static_cast<size_t>(n) >= sizeof buf) n = sizeof buf - 1;
-    if (file_.isopen()) file_.write(buf, static_cast<size_t>(n));
-    return n;
-  }
-  // close(): closes the file if it is open; a write that failed on the way is reported, and the
-  // board cut short is removed, so that nothing sends it on short.
-  void close() {
-    if (!file_.isopen()) return;
-    if (file_.close()) {
-      ++pageswritten;
-    } else {
-      error("Couldn't write board file:%s", name_);
-      platform::discardfile(name_);
-    }
-  }
-  ~BoardFile() { close(); }
-
- private:
-  platform::File file_;
-  char name_[32] = "";
-};
+// The log lines of a board file that cannot be created or was cut short. A board file is a
+// page of the page writer, written byte for byte; what its printf returns counts the finals'
+// characters for their break, whether or not the file could be created.
+constexpr PageLog BOARDLOG{"Couldn't open board file:%s", "Couldn't write board file:%s"};
 
 // titleblock(title, print): hands print the seven lines of the title block, with the given title line.
 template <typename Print>
@@ -143,7 +105,7 @@ void ticker() {
 }
 
 void scoreboard(const char* fname) {
-  BoardFile out;
+  PageFile out(BOARDLOG);
   if (copyright) {
     out.open(fname);
     titleblock(BOARDTITLE, [&out](const char* line) { out.printf("%s\n", line); });
@@ -163,22 +125,28 @@ void scoreboard(const char* fname) {
     const char* home = teamshort(g->hometeam);
     unsigned vs = u16(g->visitscore);
     unsigned hs = u16(g->homescore);
-    if (issport(g, "AC")) {
-      out.printf("%2.2s %-3.3s%3u %-3.3s%3u%.4s\n", boardstatus(g), vis, vs, home, hs,
-                 shortremain(g));
-    } else if (issport(g, "AA")) {
-      out.printf("%3.3s%c%-4.4s%2u %-4.4s%2u\n", boardstatus(g), confirmedmark(g), vis, vs, home,
-                 hs);
-      if (g->comment[0]) out.printf("%.20s\n", g->comment);
-    } else {
-      out.printf("%2.2s %-4.4s%2u %-4.4s%2u%.4s\n", boardstatus(g), vis, vs, home, hs,
-                 shortremain(g));
+    // Pro basketball has room for three-digit scores, baseball shows the pitchers' mark and the
+    // situation; every other sport takes the plain line.
+    switch (sportof(g->sport).layout) {
+      case PageLayout::PROBASKETBALL:
+        out.printf("%2.2s %-3.3s%3u %-3.3s%3u%.4s\n", boardstatus(g), vis, vs, home, hs,
+                   shortremain(g));
+        break;
+      case PageLayout::BASEBALL:
+        out.printf("%3.3s%c%-4.4s%2u %-4.4s%2u\n", boardstatus(g), confirmedmark(g), vis, vs,
+                   home, hs);
+        if (g->comment[0]) out.printf("%.20s\n", g->comment);
+        break;
+      default:
+        out.printf("%2.2s %-4.4s%2u %-4.4s%2u%.4s\n", boardstatus(g), vis, vs, home, hs,
+                   shortremain(g));
+        break;
     }
   }
 }
 
 void finalboard() {
-  BoardFile out;
+  PageFile out(BOARDLOG);
   int count = FINALSLIMIT;
   int filenumber = 0;
   const game* previous = nullptr;
@@ -196,7 +164,7 @@ void finalboard() {
     previous = g;
     const char* vis = teamshort(g->visitteam);
     const char* home = teamshort(g->hometeam);
-    if (issport(g, "AA")) {
+    if (sportof(g->sport).layout == PageLayout::BASEBALL) {
       count += out.printf("%3.3u-%-4.4s%2u %-4.4s%2u %c\n", u16(g->seq), vis, u16(g->visitscore),
                           home, u16(g->homescore), confirmedmark(g));
     } else {

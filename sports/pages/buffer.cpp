@@ -8,13 +8,18 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/files.h"
 #include "platform/text.h"
-#include "sports/core/logs.h"
-#include "sports/core/metrics.h"
+#include "sports/core/pagewriter.h"
 #include "sports/core/settings.h"
 
 namespace sports {
+
+namespace {
+
+// The log lines of a box page that cannot be created or was cut short.
+constexpr PageLog BOXPAGELOG{"Couldn't open BOX file:%s", "Couldn't write BOX file:%s"};
+
+}  // namespace
 
 char beepbuff[BEEPBUFFSIZE];
 char* beepnext = beepbuff;
@@ -55,22 +60,12 @@ void bdump(int16_t n) {
   } else {
     std::snprintf(name, sizeof name, "BOX%03d.OUT", n);
   }
-  platform::File f;
-  if (!f.open(name, platform::File::Write, false)) {
-    error("Couldn't open BOX file:%s", name);
-    return;
-  }
+  PageFile page(BOXPAGELOG);
+  if (!page.open(name)) return;
   size_t len = 0;
   while (len < sizeof beepbuff && beepbuff[len] != '\0') len++;
-  bool ok = f.write(beepbuff, len);
-  // A page cut short by a full disk would be sent as it stands: it is removed, and the loss shows
-  // in the log.
-  if (!f.close() || !ok) {
-    error("Couldn't write BOX file:%s", name);
-    platform::discardfile(name);
-  } else {
-    ++pageswritten;
-  }
+  page.put(beepbuff, len);
+  page.close();
 }
 
 void printcredits() {

@@ -18,8 +18,7 @@ constexpr int PAGELIMIT = 870;      // a listing starts a new page past about th
 extern char beepbuff[BEEPBUFFSIZE];
 // Where the next text goes: always at the NUL that ends the text so far.
 extern char* beepnext;
-// Characters on the page so far, line feeds included. A page builder may raise it to force a
-// page break.
+// Characters on the page so far, line feeds included: what the page builders' break tests read.
 extern int16_t beeplen;
 // The number of the next box file to write. (Not the `box` letter of a game.)
 extern int16_t box;
@@ -36,8 +35,8 @@ void bzap();
 
 // bdump(n): writes the page, byte for byte, to "BOX%02d.OUT" (n below 100) or "BOX%03d.OUT" in
 // the current directory, replacing what the file held. The page and `box` are left as they are.
-// A file that cannot be created is reported with error() and the page is lost; one that the disk
-// cut short is reported and removed.
+// Written by the page writer (core/pagewriter.h): a file that cannot be created is reported with
+// error() and the page is lost; one that the disk cut short is reported and removed.
 void bdump(int16_t n);
 
 // printcredits(): the two credit lines c1str and c2str, each as one line of the page, printed as

@@ -6,13 +6,16 @@
 // the pagers show: keep them character for character.
 #include "sports/pages/lines.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/clock.h"
 #include "platform/text.h"
 #include "sports/core/dates.h"
 #include "sports/core/gameclock.h"
+#include "sports/core/sporttable.h"
 #include "sports/core/teams.h"
 #include "sports/pages/buffer.h"
 
@@ -328,64 +331,58 @@ void putsupp3(const game* g) {
 
 // ---- dispatchers ----
 
-void printline(const game* g) {
-  if (g->visitteam == 0 || g->hometeam == 0) return;
-  // For each sport: the formatter before, during and after the game.
-  struct Row {
-    const char* sport;
-    void (*put[3])(const game*);
-  };
-  static const Row rows[] = {
-      {"AA", {putaaline, putaagame, putaafgame}},
-      {"AB", {putabline, putgame, putabgame}},
-      {"AC", {putline, putbkgame, putbkfgame}},
-      {"AD", {puthline, puthgame, puthfgame}},
-      {"AE", {putline, putbkcgame, putbkfgame}},
-      {"AF", {putafline, putgame, putfgame}},
-  };
-  static const Row other = {"", {putline, putgame, putfgame}};
-  const Row* row = &other;
-  for (const Row& r : rows) {
-    if (issport(g, r.sport)) row = &r;
-  }
-  row->put[stateof(g)](g);
+namespace {
+
+// The formatters of each page layout of the sport table: on the ticker and the finals lists
+// before, during and after the game; on the current and coming pages; on today's pages; on the
+// supplement.
+struct Formatters {
+  void (*line[3])(const game*);
+  void (*future)(const game*);
+  void (*noscore)(const game*);
+  void (*supp)(const game*);
+};
+
+// By PageLayout, in its order.
+constexpr Formatters FORMATTERS[] = {
+    // BASEBALL
+    {{putaaline, putaagame, putaafgame}, putaaline, putaaline, putsupp3},
+    // PROFOOTBALL
+    {{putabline, putgame, putabgame}, putfutureabline, putnoscoreline, putsupp3},
+    // PROBASKETBALL
+    {{putline, putbkgame, putbkfgame}, putfuturebbline, putnoscoreline, putsupp3},
+    // HOCKEY
+    {{puthline, puthgame, puthfgame}, putfutureadline, puthnoscoreline, putsupp3},
+    // COLLEGEBASKETBALL
+    {{putline, putbkcgame, putbkfgame}, putfuturebbline, putnoscoreline, putsupp2},
+    // COLLEGEFOOTBALL
+    {{putafline, putgame, putfgame}, putafline, putafline, putsupp3},
+    // OTHER
+    {{putline, putgame, putfgame}, putline, putnoscoreline, putsupp3},
+};
+static_assert(std::size(FORMATTERS) == static_cast<size_t>(PageLayout::OTHER) + 1);
+
+// formatters(sport): the formatters of the sport's layout, by the two-letter code at sport.
+const Formatters& formatters(const char* sport) {
+  return FORMATTERS[static_cast<size_t>(sportof(sport).layout)];
 }
 
-void printfutureline(const game* g) {
-  if (issport(g, "AA")) {
-    putaaline(g);
-  } else if (issport(g, "AB")) {
-    putfutureabline(g);
-  } else if (issport(g, "AC") || issport(g, "AE")) {
-    putfuturebbline(g);
-  } else if (issport(g, "AD")) {
-    putfutureadline(g);
-  } else if (issport(g, "AF")) {
-    putafline(g);
-  } else {
-    putline(g);
-  }
+}  // namespace
+
+void printline(const game* g) {
+  if (g->visitteam == 0 || g->hometeam == 0) return;
+  formatters(g->sport).line[stateof(g)](g);
 }
+
+void printfutureline(const game* g) { formatters(g->sport).future(g); }
 
 void printnoscoreline(const game* g) {
   if (g->visitteam == 0 || g->hometeam == 0) return;
-  if (issport(g, "AA")) {
-    putaaline(g);
-  } else if (issport(g, "AD")) {
-    puthnoscoreline(g);
-  } else if (issport(g, "AF")) {
-    putafline(g);
-  } else {
-    putnoscoreline(g);
-  }
+  formatters(g->sport).noscore(g);
 }
 
-void printsupp(const game* g) {
-  if (issport(g, "AE")) {
-    putsupp2(g);
-  } else {
-    putsupp3(g);
-  }
-}
+void printsupp(const game* g) { formatters(g->sport).supp(g); }
+
+bool twobooksupplement(const char* sport) { return formatters(sport).supp == putsupp2; }
 
 }  // namespace sports

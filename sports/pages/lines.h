@@ -5,8 +5,9 @@
 // the state of the game: before it, the rotation number, start time and betting lines; during
 // it, the score, the clock and the CRIS line; after it, the final score. The formatters here
 // write one entry each through bprintf; the four dispatchers pick the formatter for a game and a
-// kind of page; linecmp gives the order of the entries of the game lists. The line layouts
-// are what the pagers show: keep every format character for character.
+// kind of page by the page layout of its sport (core/sporttable.h); linecmp gives the order of
+// the entries of the game lists. The line layouts are what the pagers show: keep every format
+// character for character.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,9 @@ void printfutureline(const game* g);
 void printnoscoreline(const game* g);
 // printsupp(g): the supplement pages, the Pinn, Hilt and Mira lines; never skips.
 void printsupp(const game* g);
+// twobooksupplement(sport): the supplement entries of the sport at sport (two letters) show two
+// books, Pinn and Hilt, not three.
+bool twobooksupplement(const char* sport);
 
 // The formatters. Each writes one whole entry of one game through bprintf. Cannot fail.
 void putline(const game* g);           // not started: rotation, start time, CRIS

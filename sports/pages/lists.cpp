@@ -7,7 +7,6 @@
 #include "sports/pages/lists.h"
 
 #include <cstdlib>
-#include <cstring>
 
 #include "sports/core/dates.h"
 #include "sports/pages/buffer.h"
@@ -40,9 +39,15 @@ void dateline(const date& d) {
   bprintf("*%.10s (%5.5s)\n", dowlong(&d), date2str(md, &d));
 }
 
-// beginswith(s, prefix): true if the text s begins with prefix.
-bool beginswith(const char* s, const char* prefix) {
-  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+// startdategroup(d): begins the group of the day d on the page: an empty line and its date line,
+// and true, while the page holds fewer than DATEGROUPLIMIT characters; else false and nothing
+// added: the page ends before the day, which begins the next page under the continuation
+// heading's date line.
+bool startdategroup(const date& d) {
+  if (beeplen >= DATEGROUPLIMIT) return false;
+  emptyline();
+  dateline(d);
+  return true;
 }
 
 // The break tests: the current-games pages end at the limit, the others only past it.
@@ -113,16 +118,10 @@ void currentgames(const char* title, const char* page1, const char* page2, const
     emptyline();
     dateline(current);
   };
-  // A new day gets its date line, on this page when there is room, else atop the next one.
   auto full = [&](int i) {
     if (datecmp(lines[i]->day, current) != 0) {
       current = lines[i]->day;
-      if (beeplen >= DATEGROUPLIMIT) {
-        beeplen = PAGELIMIT;
-      } else {
-        emptyline();
-        dateline(current);
-      }
+      if (!startdategroup(current)) return true;
     }
     return atlimit(i);
   };
@@ -190,8 +189,8 @@ void supplement(const char* title, const char* sport, char league) {
     return sportcheck(g, sport, league) && supplementcheck(g) && !blanksupp(g);
   });
   sortlines();
-  // College basketball shows two books, the others three.
-  bool twobooks = beginswith(sport, "AE");
+  // The heading names the books the entries show.
+  bool twobooks = twobooksupplement(sport);
   auto heading = [&](int page) {
     bprintf("%s ", title);
     if (page == 1) {

@@ -8,17 +8,15 @@
 // are.
 #include "sports/stories/injury.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/clock.h"
+#include "sports/core/wiretext.h"
 #include "sports/stories/storypage.h"
 
 namespace sports {
 
-char injbuffer[INJBUFFERSIZE];
 const char* const weekday[7] = {"   Sunday",   "   Monday", "  Tuesday", "  Wendsday",
                                 "  Thursday", "   Friday", "  Saturday"};
 
@@ -56,17 +54,13 @@ bool pickleague(const char* x, League& league) {
   return false;
 }
 
-// format(fmt, s): the line that fmt makes of the text s, cut at 63 bytes (no line here is longer).
-std::string format(const char* fmt, const char* s) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, fmt, s);
-  return buf;
-}
-
 // The pages of one report while it is read.
 class InjuryPages {
  public:
-  explicit InjuryPages(const League& league) : league_(league) {}
+  explicit InjuryPages(const League& league)
+      : league_(league),
+        series_(STORYPAGELOG, std::string("B_INJURY.") + league.letter, 2, 1,
+                std::string("B_INJURY.") + league.letter + "??", PAGEBUDGET) {}
 
   // teamheading(name): a new team begins; its name line is due before its first entry.
   void teamheading(const char* name) {
@@ -76,65 +70,54 @@ class InjuryPages {
 
   // place(text): writes one entry on the current page, or on a new one when it does not fit.
   void place(const char* text) {
-    int n = static_cast<int>(std::strlen(text));
-    if (olen_ + n >= PAGEBUDGET) newpage();
+    if (!series_.fits(static_cast<int>(std::strlen(text)))) newpage();
     if (!teamprinted_) {
-      olen_ += page_.put("*" + team_ + "\n");
+      series_.put("*" + team_ + "\n");
       teamprinted_ = true;
     }
-    olen_ += page_.put(std::string(text) + "\n");
+    series_.put(std::string(text) + "\n");
   }
 
   // finish(): closes the last page; it never ends "(continues)".
-  void finish() { page_.close(); }
+  void finish() { series_.endpage(); }
 
  private:
-  // newpage(): closes the current page ("(continues)" when its team goes on) or, before the first
-  // page, deletes the league's old pages; then opens the next page with its heading lines.
+  // newpage(): ends the current page, with "(continues)" when its team goes on, and opens the
+  // next one with its heading lines.
   void newpage() {
-    if (page_.isopen()) {
-      if (teamprinted_) page_.put("(continues)");
-      page_.close();
-    } else if (pages_ == 0) {
-      delpages(std::string("B_INJURY.") + league_.letter + "??");
-    }
-    ++pages_;
-    char name[32];
-    std::snprintf(name, sizeof name, "B_INJURY.%c%02d", league_.letter, pages_);
-    page_.create(name);
-    olen_ = 0;
-    olen_ += page_.put(format("%-.16s\n", league_.heading));
-    if (pages_ == 1) {
-      olen_ += page_.put(format("%s Injuries\n", weekday[platform::dayofweek()]));
+    if (series_.isopen() && teamprinted_) series_.put("(continues)");
+    int page = series_.newpage();
+    if (page == 1) {
+      series_.heading(league_.heading, std::string(weekday[platform::dayofweek()]) + " Injuries");
     } else {
-      olen_ += page_.put("   Injuries #" + std::to_string(pages_) + "\n");
+      series_.heading(league_.heading, "   Injuries #" + std::to_string(page));
     }
-    olen_ += page_.credits();
     teamprinted_ = false;
   }
 
   League league_;
   std::string team_;
-  int16_t pages_ = 0;          // page files begun for this report
-  int16_t olen_ = PAGEBUDGET;  // bytes on the current page; full at the start
-  bool teamprinted_ = true;    // the current team's name line is on the current page
-  StoryPage page_;
+  bool teamprinted_ = true;  // the current team's name line is on the current page
+  PageSeries series_;
 };
 
-// buildentry(from, to): fills injbuffer with the entry text from..to (both included), every run
-// of white space made one space, cut to INJBUFFERSIZE - 1 characters.
-void buildentry(const char* from, const char* to) {
+// buildentry(from, to, text): fills text, INJBUFFERSIZE bytes, with the entry from..to (both
+// included), every run of white space made one space, cut to INJBUFFERSIZE - 1 characters.
+void buildentry(const char* from, const char* to, char* text) {
   int len = 0;
   for (const char* q = from; q <= to && len < INJBUFFERSIZE - 1; ++q) {
     if (asciiwhite(*q)) {
       if (q > from && asciiwhite(q[-1])) continue;
-      injbuffer[len++] = ' ';
+      text[len++] = ' ';
     } else {
-      injbuffer[len++] = *q;
+      text[len++] = *q;
     }
   }
-  injbuffer[len] = '\0';
+  text[len] = '\0';
 }
+
+// teamname(c): what a team heading's name may hold: all up to its dash or the line's end.
+bool teamname(char c) { return c != '-' && c != '\r'; }
 
 }  // namespace
 
@@ -143,19 +126,17 @@ void doinjury(const char* x) {
   if (!pickleague(x, league)) return;
   InjuryPages pages(league);
   char team[TEAMMAX + 1] = "";
+  char text[INJBUFFERSIZE];     // the text of the entry being placed
   const char* entry = nullptr;  // where the entry in progress begins
 
-  const char* p = x + 5;
-  while (*p != '\0') {
-    if (p[0] == '\r' && p[1] == ' ' && p[2] == ' ' && p[3] == ' ') {
-      ++p;
-      while (*p == ' ') ++p;
-      if (asciiletter(*p)) {
-        int len = 0;
-        for (; *p != '\0' && *p != '-' && *p != '\r'; ++p) {
-          if (len < TEAMMAX) team[len++] = *p;
-        }
-        if (*p == '-') {
+  WireText t(x + 5);
+  while (!t.atend()) {
+    if (t.at("\r   ")) {  // a line indented by three blanks or more
+      t.step();
+      t.skipwhile(' ');
+      if (asciiletter(t.peek())) {
+        int len = t.takewhile(teamname, team, TEAMMAX);
+        if (t.peek() == '-') {
           while (len > 0 && team[len - 1] == ' ') --len;
         }
         team[len] = '\0';
@@ -164,16 +145,16 @@ void doinjury(const char* x) {
       }
       continue;  // the character where the heading stopped is looked at afresh
     }
-    if (*p == '*') {
-      entry = p + 1;
-    } else if (*p == '.') {
+    if (t.peek() == '*') {
+      entry = t.here() + 1;
+    } else if (t.peek() == '.') {
       if (entry != nullptr && team[0] != '\0') {
-        buildentry(entry, p);
-        pages.place(injbuffer);
+        buildentry(entry, t.here(), text);
+        pages.place(text);
       }
       entry = nullptr;
     }
-    ++p;
+    t.step();
   }
   pages.finish();
 }

@@ -10,8 +10,7 @@ namespace sports {
 
 constexpr int INJBUFFERSIZE = 201;  // an entry's text: at most 200 characters and a NUL
 
-extern char injbuffer[INJBUFFERSIZE];  // the text of the entry being placed
-extern const char* const weekday[7];   // day names of the first page, 0 Sunday; spelled as shown
+extern const char* const weekday[7];  // day names of the first page, 0 Sunday; spelled as shown
 
 // doinjury(x): writes the injury pages of the NUL-terminated story x. Cannot fail; a page that
 // cannot be created is logged in ERRORS.LOG and its entries are lost.

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "sports/core/logs.h"
+#include "sports/core/wiretext.h"
 #include "sports/stories/storypage.h"
 
 namespace sports {
@@ -67,7 +68,7 @@ class Briefs {
   int16_t blen_ = 0;    // characters in the paragraph
   int16_t vlen_ = 0;    // characters up to and including its last full stop
   char sport_[SPORTMAX + 1];
-  int16_t count_ = 0;   // briefs written for this story
+  PageSeries series_{STORYPAGELOG, "B_NEWS.", 3, 0, "B_NEWS.*"};  // B_NEWS.000 and up
   unsigned hour_ = 12;  // the clock when the story came, 1 to 12, and AM or PM
   unsigned minute_ = 0;
   const char* ampm_ = "AM";
@@ -77,64 +78,56 @@ class Briefs {
 void Briefs::read(const char* b) {
   State state = MARKER;
   int sportlen = 0;
-  const char* p = b;
-  while (*p != '\0') {
+  WireText t(b);
+  while (!t.atend()) {
     switch (state) {
       case MARKER:
-        if (std::strncmp(p, "=== As of", 9) == 0) {
-          p += 9;
+        if (t.skip("=== As of")) {
           state = HEADER;
-        } else if (std::strncmp(p, "===\r", 4) == 0) {
-          p += 4;
+        } else if (t.skip("===\r")) {
           startparagraph();
           state = PARAGRAPH;
-        } else if (std::strncmp(p, "=== ", 4) == 0) {
-          p += 4;
+        } else if (t.skip("=== ")) {
           sportlen = 0;
           state = SPORTNAME;
         } else {
-          ++p;
+          t.step();
         }
         break;
       case HEADER:
-        if (std::strncmp(p, " ===\r", 5) == 0) {
-          p += 5;
-          state = MARKER;
-        } else {
-          ++p;
-        }
+        if (!t.skippast(" ===\r")) return;  // the header line never ends: nothing follows it
+        state = MARKER;
         break;
       case SPORTNAME:
-        if (std::strncmp(p, " ===\r", 5) == 0) {
-          p += 5;
+        if (t.skip(" ===\r")) {
           sport_[sportlen] = '\0';
           platform::cprintf("GOT NEWS SPORT [%s]\r\n", sport_);
           startparagraph();
           state = PARAGRAPH;
-        } else if (asciiletter(*p) || *p == ' ') {
-          if (sportlen < SPORTMAX) sport_[sportlen++] = *p;
-          ++p;
+        } else if (asciiletter(t.peek()) || t.peek() == ' ') {
+          if (sportlen < SPORTMAX) sport_[sportlen++] = t.peek();
+          t.step();
         } else {
           error("malformed sport in news story");
           std::strcpy(sport_, "General");
           state = MARKER;
         }
         break;
-      case PARAGRAPH:
-        if (std::strncmp(p, "\r \r", 3) == 0) {
-          p += 3;
+      case PARAGRAPH: {
+        if (t.skip(ENDMARK)) {
           finishparagraph();
           state = MARKER;
-        } else if (asciiletter(*p) || asciidigit(*p) || asciipunct(*p)) {
-          add(*p);
-          ++p;
-        } else if (asciiwhite(*p) && !asciiwhite(p[1])) {
-          add(' ');
-          ++p;
-        } else {
-          ++p;
+          break;
         }
+        char c = t.peek();
+        if (asciiletter(c) || asciidigit(c) || asciipunct(c)) {
+          add(c);
+        } else if (asciiwhite(c) && !asciiwhite(t.following())) {
+          add(' ');  // a run of white space is one blank, where the run ends
+        }
+        t.step();
         break;
+      }
     }
   }
 }
@@ -145,20 +138,14 @@ void Briefs::finishparagraph() {
   if (vlen_ <= BRIEFMIN || std::strncmp(buffer_, "Next check", 10) == 0) return;
   buffer_[vlen_] = '\0';
   if (std::strcmp(sport_, "COLLEGE BASKETBA") == 0) std::strcpy(sport_, "COLL BASKETBALL");
-  if (count_ == 0) delpages("B_NEWS.*");
 
-  char name[32];
-  std::snprintf(name, sizeof name, "B_NEWS.%03d", count_);
-  ++count_;
-  StoryPage page;
-  if (!page.create(name)) return;  // this brief is lost; the next one tries the next name
-  char heading[64];
-  std::snprintf(heading, sizeof heading, "%-.16s\n  Brief #%d, %u:%02u%s\n", sport_, count_,
-                hour_, minute_, ampm_);
-  page.put(heading);
-  page.credits();
-  page.put(buffer_);
-  page.close();
+  // One page a brief, closed before the story is read on, so its loss is logged in turn.
+  int number = series_.newpage();
+  char second[32];
+  std::snprintf(second, sizeof second, "  Brief #%d, %u:%02u%s", number, hour_, minute_, ampm_);
+  series_.heading(sport_, second);
+  series_.put(buffer_);
+  series_.endpage();
 }
 
 }  // namespace

@@ -6,17 +6,15 @@
 // once its bytes and the next game's text with 20 bytes for its site line reach 850.
 #include "sports/stories/weather.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/clock.h"
+#include "sports/core/wiretext.h"
 #include "sports/stories/storypage.h"
 
 namespace sports {
-
-char wtbuff[WTBUFFSIZE];
 
 namespace {
 
@@ -80,62 +78,123 @@ bool gamelinechar(char c) {
 // sitechar(c): true for what a site name may hold.
 bool sitechar(char c) { return asciiletter(c) || asciidigit(c) || c == ' ' || c == '.'; }
 
-// at(p): true when p begins " AT ", in any case.
-bool at(const char* p) {
-  return p[0] == ' ' && asciiupper(p[1]) == 'A' && asciiupper(p[2]) == 'T' && p[3] == ' ';
-}
-
 // The pages of one story while it is read.
 class WeatherPages {
  public:
-  explicit WeatherPages(const Sport& sport) : sport_(sport) {}
+  explicit WeatherPages(const Sport& sport)
+      : sport_(sport),
+        series_(STORYPAGELOG, std::string("B_WEATH.") + sport.letter, 2, 1,
+                std::string("B_WEATH.") + sport.letter + "??", PAGEBUDGET) {}
 
   // place(site, text): writes one game on the current page, or on a new one when it does not fit.
   void place(const char* site, const char* text) {
-    int blen = static_cast<int>(std::strlen(text)) + SITELINE;
-    if (olen_ + blen >= PAGEBUDGET) newpage();
-    olen_ += page_.put("*" + std::string(site) + "\n");
-    olen_ += page_.put(std::string(text) + "\n");
+    if (!series_.fits(static_cast<int>(std::strlen(text)) + SITELINE)) newpage();
+    series_.put("*" + std::string(site) + "\n");
+    series_.put(std::string(text) + "\n");
   }
 
   // finish(): closes the last page.
-  void finish() { page_.close(); }
+  void finish() { series_.endpage(); }
 
  private:
-  // newpage(): closes the current page or, before the first page, deletes the sport's old pages;
-  // then opens the next page with its heading lines.
+  // newpage(): ends the current page and opens the next one with its heading lines; the first
+  // shows the hour of the story.
   void newpage() {
-    if (page_.isopen()) {
-      page_.close();
-    } else if (pages_ == 0) {
-      delpages(std::string("B_WEATH.") + sport_.letter + "??");
-    }
-    ++pages_;
-    char line[64];
-    std::snprintf(line, sizeof line, "B_WEATH.%c%02d", sport_.letter, pages_);
-    page_.create(line);
-    olen_ = 0;
-    std::snprintf(line, sizeof line, "%-.16s\n", sport_.heading);
-    olen_ += page_.put(line);
-    if (pages_ == 1) {
+    int page = series_.newpage();
+    char second[32];
+    if (page == 1) {
       platform::time t;
       platform::gettime(t);
       unsigned hour = t.ti_hour;
       const char* ampm = hour >= 12 ? "pm" : "am";
       if (hour > 12) hour -= 12;
-      std::snprintf(line, sizeof line, "    Weather-%u%s\n", hour, ampm);
+      std::snprintf(second, sizeof second, "    Weather-%u%s", hour, ampm);
     } else {
-      std::snprintf(line, sizeof line, "     Weather #%d\n", pages_);
+      std::snprintf(second, sizeof second, "     Weather #%d", page);
     }
-    olen_ += page_.put(line);
-    olen_ += page_.credits();
+    series_.heading(sport_.heading, second);
   }
 
   const Sport& sport_;
-  int16_t pages_ = 0;          // page files begun for this story
-  int16_t olen_ = PAGEBUDGET;  // bytes on the current page; full at the start
-  StoryPage page_;
+  PageSeries series_;
 };
+
+// readgames(x, pages): reads the games of the story text x, from the slug's story type on, and
+// places each on the pages as its end line comes. Returns at the end of the text, or where no
+// line follows that could begin a game.
+void readgames(const char* x, WeatherPages& pages) {
+  char team[SITEMAX + 1] = "";
+  char text[WTBUFFSIZE];  // the weather text of the game being read
+  State state = SKIPLINE;
+  int len = 0;
+  bool space = false;  // the last character put in text is a space
+
+  WireText t(x);
+  while (!t.atend()) {
+    switch (state) {
+      case SKIPLINE:
+        if (!t.skipline()) return;
+        state = GAMELINE;
+        break;
+      case GAMELINE:
+        if (t.skipnocase(" AT ")) {
+          state = SITENAME;
+        } else if (gamelinechar(t.peek())) {
+          t.step();
+        } else {
+          state = SKIPLINE;
+        }
+        break;
+      case SITENAME:
+        len = t.takewhile(sitechar, team, SITEMAX);
+        if (t.peek() == ',') {
+          team[len] = '\0';
+          for (int i = 0; i < len; ++i) team[i] = asciiupper(team[i]);
+          state = GAMEREST;
+        } else {
+          state = SKIPLINE;
+        }
+        break;
+      case GAMEREST:
+        if (!t.skipline()) return;
+        state = SEPARATOR;
+        break;
+      case SEPARATOR:
+        if (t.peek() == '\r') {
+          t.step();
+          len = 0;
+          space = true;
+          state = TEXT;
+        } else if (t.peek() == ' ' || t.peek() == '-') {
+          t.step();
+        } else {
+          state = SKIPLINE;
+        }
+        break;
+      case TEXT: {
+        if (t.skip(ENDMARK)) {
+          text[len] = '\0';
+          condensewth(text);
+          pages.place(team, text);
+          state = SKIPLINE;
+          break;
+        }
+        char c = t.peek();
+        if (asciiwhite(c)) {
+          if (len < WTBUFFSIZE - 1 && !space) {
+            text[len++] = ' ';
+            space = true;
+          }
+        } else if (len < WTBUFFSIZE - 1) {
+          text[len++] = c;
+          space = false;
+        }
+        t.step();
+        break;
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -166,80 +225,7 @@ void doweather(const char* x) {
   const Sport* sport = picksport(x);
   if (sport == nullptr) return;
   WeatherPages pages(*sport);
-  char team[SITEMAX + 1] = "";
-  State state = SKIPLINE;
-  int len = 0;
-  bool space = false;  // the last character put in wtbuff is a space
-
-  const char* p = x + 5;
-  while (*p != '\0') {
-    switch (state) {
-      case SKIPLINE:
-        if (*p == '\r') state = GAMELINE;
-        ++p;
-        break;
-      case GAMELINE:
-        if (at(p)) {
-          p += 4;
-          len = 0;
-          state = SITENAME;
-        } else if (gamelinechar(*p)) {
-          ++p;
-        } else {
-          state = SKIPLINE;
-        }
-        break;
-      case SITENAME:
-        if (*p == ',') {
-          team[len] = '\0';
-          for (int i = 0; i < len; ++i) team[i] = asciiupper(team[i]);
-          state = GAMEREST;
-        } else if (sitechar(*p)) {
-          if (len < SITEMAX) team[len++] = *p;
-          ++p;
-        } else {
-          state = SKIPLINE;
-        }
-        break;
-      case GAMEREST:
-        if (*p == '\r') state = SEPARATOR;
-        ++p;
-        break;
-      case SEPARATOR:
-        if (*p == '\r') {
-          ++p;
-          len = 0;
-          space = true;
-          state = TEXT;
-        } else if (*p == ' ' || *p == '-') {
-          ++p;
-        } else {
-          state = SKIPLINE;
-        }
-        break;
-      case TEXT:
-        if (std::strncmp(p, "\r \r", 3) == 0) {
-          p += 3;
-          wtbuff[len] = '\0';
-          condensewth(wtbuff);
-          pages.place(team, wtbuff);
-          state = SKIPLINE;
-        } else if (asciiwhite(*p)) {
-          if (len < WTBUFFSIZE - 1 && !space) {
-            wtbuff[len++] = ' ';
-            space = true;
-          }
-          ++p;
-        } else {
-          if (len < WTBUFFSIZE - 1) {
-            wtbuff[len++] = *p;
-            space = false;
-          }
-          ++p;
-        }
-        break;
-    }
-  }
+  readgames(x + 5, pages);
   pages.finish();
 }
 

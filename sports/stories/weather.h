@@ -11,8 +11,6 @@ namespace sports {
 
 constexpr int WTBUFFSIZE = 501;  // a game's weather text: at most 500 characters and a NUL
 
-extern char wtbuff[WTBUFFSIZE];  // the weather text of the game being placed
-
 // doweather(x): writes the weather pages of the NUL-terminated story x. Cannot fail; a page that
 // cannot be created is logged in ERRORS.LOG and its games are lost.
 void doweather(const char* x);

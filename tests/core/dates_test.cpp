@@ -1,7 +1,8 @@
-// dates_test.cpp: the date texts.
+// dates_test.cpp: the date texts and calendar arithmetic.
 //
 // str2date reads the operator's "MM/DD/YYYY" by fixed columns, date2str and the week-day names
-// make the pages' texts; the week days are those of the C library's calendar in UTC.
+// make the pages' texts; the week days are those of the C library's calendar in UTC. daycount and
+// civil count days of the calendar itself, which the C library's clock is held against.
 #include "sports/core/dates.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,36 @@ TEST(DateTexts, WeekDays) {
   }
   EXPECT_STREQ(sports::dow(nullptr), "??");
   EXPECT_STREQ(sports::dowlong(nullptr), "??");
+}
+
+// Days counted from 1 January 1970 are the C library's days of a UTC time, on both sides of the
+// epoch and of the leap days that the Gregorian rule keeps and drops; civil gives every date back.
+TEST(CalendarArithmetic, DaycountAndCivil) {
+  struct Case {
+    int y, m, d;
+    int64_t days;
+  } cases[] = {
+      {1970, 1, 1, 0},      {1969, 12, 31, -1},  {2000, 2, 29, 11016}, {2000, 3, 1, 11017},
+      {1900, 3, 1, -25508}, {2100, 3, 1, 47541}, {1600, 2, 29, -135081},
+      {2026, 5, 14, 20587}, {2026, 4, 31, 20574},  // a day past the month's end counts on
+      {2026, 5, 0, 20573},                          // day 0 is the last day of the month before
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sports::daycount(c.y, c.m, c.d), c.days) << c.y << "-" << c.m << "-" << c.d;
+  }
+  for (int64_t n = -800000; n <= 800000; n += 997) {
+    int64_t y, m, d;
+    sports::civil(n, y, m, d);
+    ASSERT_TRUE(m >= 1 && m <= 12 && d >= 1 && d <= 31) << n;
+    ASSERT_EQ(sports::daycount(y, m, d), n) << y << "-" << m << "-" << d;
+    if (y >= 1902 && y <= 2037) {
+      std::tm tm{};
+      tm.tm_year = static_cast<int>(y - 1900);
+      tm.tm_mon = static_cast<int>(m - 1);
+      tm.tm_mday = static_cast<int>(d);
+      ASSERT_EQ(static_cast<int64_t>(timegm(&tm)), n * 86400) << y << "-" << m << "-" << d;
+    }
+  }
 }
 
 }  // namespace

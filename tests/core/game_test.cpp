@@ -1,4 +1,5 @@
-// game_test.cpp: tests of the game table, the game order and the sport code table.
+// game_test.cpp: tests of the game table (insertion, lookup, removal and pruning) and the game
+// order.
 //
 // Each test that touches the table gets a fresh zero-filled block of MAXGAMES records, as the
 // program takes at start, and puts the globals back afterwards. The record is packed, so checks
@@ -11,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/capture.h"
 #include "tests/support/games.h"
 
 namespace sports {
 namespace {
 
+using testsupport::capturestdout;
+using testsupport::dumpbytes;
 using testsupport::makegame;
 using testsupport::mkdate;
 
@@ -29,7 +33,7 @@ time mkclock(int h, int m, int s, int hund) {
   return t;
 }
 
-class TableTest : public ::testing::Test {
+class GameTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     block_.assign(MAXGAMES, game{});
@@ -39,6 +43,12 @@ class TableTest : public ::testing::Test {
   void TearDown() override {
     games = nullptr;
     gamecount = 0;
+  }
+  // append(g): g behind the games in use, in no order but the test's.
+  void append(const game& g) { games[gamecount++] = g; }
+  // goodgame(seq, day): a football game between teams 1 and 2.
+  static game goodgame(int seq, date day = mkdate(4, 12, 1997)) {
+    return makegame("AB", day, seq, 1, 2);
   }
   std::vector<game> block_;
 };
@@ -74,16 +84,6 @@ TEST(GameOrder, SportRankThenDayThenSeq) {
   }
 }
 
-TEST(GameOrder, SportIndex) {
-  struct Case {
-    const char* code;
-    int rank;
-  } cases[] = {{"AB", 1}, {"AF", 2}, {"AC", 3}, {"AE", 4}, {"AA", 5}, {"AD", 6},
-               {"AI", 6}, {"AJ", 6}, {"BU", 6}, {"ZZ", 6}, {"aa", 6}, {"A", 6},
-               {"", 6},   {"ABX", 1}};
-  for (const Case& c : cases) EXPECT_EQ(sportindex(c.code), c.rank) << c.code;
-}
-
 TEST(Compare, Dates) {
   EXPECT_GT(datecmp(mkdate(1, 2, 1998), mkdate(12, 1, 1997)), 0);  // the year decides
   EXPECT_LT(datecmp(mkdate(1, 31, 1998), mkdate(2, 1, 1998)), 0);  // then the month
@@ -116,55 +116,7 @@ TEST(Compare, ValidDate) {
   }
 }
 
-TEST(SportCodes, Table) {
-  struct Case {
-    const char* code;
-    int valid;
-    const char* name;
-    int autoadd;
-  } cases[] = {
-      {"AA", 1, "MLB", 0},
-      {"AB", 1, "NFL", 0},
-      {"AC", 1, "NBA", 0},
-      {"AD", 1, "NHL", 0},
-      {"AE", 1, "NCAA Basketball", 0},
-      {"AF", 1, "NCAA Football", 0},
-      {"AI", 1, "Arena Football", 1},
-      {"AJ", 1, "CFL", 1},
-      {"BU", 1, "WNBA", 1},
-      {"aa", 0, "Other", 0},  // case matters
-      {"AG", 0, "Other", 0},
-      {"A", 0, "Other", 0},
-      {"", 0, "Other", 0},
-      {"BUX", 1, "WNBA", 1},  // only the first two characters count
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(validSportCode(c.code), c.valid) << c.code;
-    EXPECT_STREQ(sportCodeName(c.code), c.name) << c.code;
-    EXPECT_EQ(sportCodeAutoAdd(c.code), c.autoadd) << c.code;
-  }
-}
-
-TEST(SportCodes, RowsInOrderThenTerminator) {
-  const char* order[] = {"AA", "AB", "AC", "AD", "AE", "AF", "AI", "AJ", "BU"};
-  int i = 0;
-  for (; sportcodes[i].code != nullptr; ++i) {
-    ASSERT_LT(i, 9);
-    EXPECT_STREQ(sportcodes[i].code, order[i]);
-  }
-  EXPECT_EQ(i, 9);
-}
-
-TEST(SportCodes, FieldWithoutTerminator) {
-  // A game's sport field is two characters with no NUL behind them.
-  game g = makegame("BU", mkdate(5, 1, 1998), 1);
-  g.day.da_year = 0x4141;  // "AA" right behind the code must not be read
-  EXPECT_EQ(validSportCode(g.sport), 1);
-  EXPECT_STREQ(sportCodeName(g.sport), "WNBA");
-  EXPECT_EQ(sportindex(g.sport), 6);
-}
-
-TEST_F(TableTest, InsertIntoEmptyTable) {
+TEST_F(GameTableTest, InsertIntoEmptyTable) {
   game g = makegame("AA", mkdate(5, 1, 1998), 101, 7);
   game* p = gameinsert(&g);
   ASSERT_EQ(p, &games[0]);
@@ -172,7 +124,7 @@ TEST_F(TableTest, InsertIntoEmptyTable) {
   EXPECT_EQ(std::memcmp(p, &g, sizeof g), 0);
 }
 
-TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
+TEST_F(GameTableTest, InsertKeepsOrderAndGoesAfterEquals) {
   const date d = mkdate(5, 1, 1998);
   game a = makegame("AA", d, 5, 1), b = makegame("AA", d, 5, 2), c = makegame("AA", d, 5, 3);
   game nfl = makegame("AB", d, 900, 4), nhl = makegame("AD", d, 1, 5),
@@ -188,7 +140,7 @@ TEST_F(TableTest, InsertKeepsOrderAndGoesAfterEquals) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(+games[i].visitteam, expect[i]) << "position " << i;
 }
 
-TEST_F(TableTest, InsertAtCapacityStoresNothing) {
+TEST_F(GameTableTest, InsertAtCapacityStoresNothing) {
   const date d = mkdate(5, 1, 1998);
   for (int i = 0; i < MAXGAMES; ++i) {
     game g = makegame("AD", d, i, i + 1);
@@ -202,14 +154,14 @@ TEST_F(TableTest, InsertAtCapacityStoresNothing) {
   EXPECT_EQ(std::memcmp(before.data(), games, MAXGAMES * sizeof(game)), 0);
 }
 
-TEST_F(TableTest, InsertWithoutTableStoresNothing) {
+TEST_F(GameTableTest, InsertWithoutTableStoresNothing) {
   games = nullptr;
   game g = makegame("AA", mkdate(5, 1, 1998), 1);
   EXPECT_EQ(gameinsert(&g), nullptr);
   EXPECT_EQ(gamecount, 0);
 }
 
-TEST_F(TableTest, SortGamesOrdersTheGamesInUseOnly) {
+TEST_F(GameTableTest, SortGamesOrdersTheGamesInUseOnly) {
   const char* codes[] = {"AD", "AA", "BU", "AB", "AE", "AF", "AC", "AI", "ZZ", "AA"};
   for (int i = 0; i < 40; ++i) {
     games[i] = makegame(codes[(i * 7) % 10], mkdate(1 + (i * 5) % 12, 1 + (i * 11) % 28, 1998),
@@ -226,7 +178,7 @@ TEST_F(TableTest, SortGamesOrdersTheGamesInUseOnly) {
   for (int i = 1; i <= 40; ++i) EXPECT_EQ(seen[i], 1) << i;
 }
 
-TEST_F(TableTest, SortGamesWithDamagedRecords) {
+TEST_F(GameTableTest, SortGamesWithDamagedRecords) {
   // Garbage in every key field still sorts without fault.
   for (int i = 0; i < MAXGAMES; ++i) {
     std::memset(&games[i], (i * 131) & 0xFF, sizeof(game));
@@ -238,7 +190,7 @@ TEST_F(TableTest, SortGamesWithDamagedRecords) {
   for (int i = 1; i < MAXGAMES; ++i) EXPECT_LE(gamecmp(&games[i - 1], &games[i]), 0) << i;
 }
 
-TEST_F(TableTest, FindGameMatchesSportDayAndVisitorOnly) {
+TEST_F(GameTableTest, FindGameMatchesSportDayAndVisitorOnly) {
   const date d = mkdate(5, 1, 1998);
   game first = makegame("AA", d, 10, 7, 20);
   game second = makegame("AA", d, 11, 7, 21);  // differs in home team (and seq)
@@ -312,6 +264,43 @@ TEST(Blank, LineKeepsTheRestOfItsValue) {
   EXPECT_EQ(+l.flag, 32);
   EXPECT_EQ(+l.when, 0);
   EXPECT_EQ(std::string(l.value + 1, 7), "110+5.5");
+}
+
+TEST_F(GameTableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
+  append(goodgame(1, mkdate(4, 11, 1997)));
+  append(goodgame(2, mkdate(4, 12, 1997)));
+  append(goodgame(3, mkdate(3, 30, 1997)));
+  append(goodgame(4, mkdate(4, 11, 1997)));
+  append(goodgame(5, mkdate(4, 13, 1997)));
+  append(goodgame(6, mkdate(1, 2, 1998)));
+  append(goodgame(7, mkdate(12, 31, 1996)));
+  append(goodgame(8, mkdate(4, 12, 1997)));
+  EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 4 games.\r\n");
+  ASSERT_EQ(gamecount, 4);
+  const int kept[] = {2, 5, 6, 8};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(games[i].seq, kept[i]) << i;
+  const game zero{};
+  for (int i = 4; i < 8; ++i) EXPECT_EQ(dumpbytes(&games[i], 1), dumpbytes(&zero, 1)) << i;
+}
+
+TEST_F(GameTableTest, PruneOfAnEmptyTableReportsNone) {
+  EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 0 games.\r\n");
+  EXPECT_EQ(gamecount, 0);
+}
+
+TEST_F(GameTableTest, RemovegameMovesLaterRecordsDown) {
+  for (int s = 1; s <= 4; ++s) append(goodgame(s));
+  sports::removegame(1);
+  ASSERT_EQ(gamecount, 3);
+  EXPECT_EQ(games[0].seq, 1);
+  EXPECT_EQ(games[1].seq, 3);
+  EXPECT_EQ(games[2].seq, 4);
+  sports::removegame(2);  // the last one
+  ASSERT_EQ(gamecount, 2);
+  EXPECT_EQ(games[1].seq, 3);
+  sports::removegame(2);  // not in use: ignored
+  sports::removegame(-1);
+  EXPECT_EQ(gamecount, 2);
 }
 
 }  // namespace

@@ -118,8 +118,13 @@ TEST(GameClock, NumberTextLastsUntilTheNextCall) {
   EXPECT_EQ(kept, "2:05");
   EXPECT_STREQ(second, "12m");
   // quarter has a buffer of its own, so it leaves remain's text alone.
-  quarter(&a);
+  const char* q = quarter(&a);
   EXPECT_STREQ(second, "12m");
+  // So have half and period, the same text by other rules.
+  const char* h = half(&b);
+  period(&b);
+  EXPECT_STREQ(q, "Q1");
+  EXPECT_STREQ(h, "H2");
 }
 
 }  // namespace

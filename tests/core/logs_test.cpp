@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/faults.h"
+#include "platform/files.h"
 #include "tests/support/clock.h"
 #include "tests/support/scratch.h"
 
@@ -31,7 +34,12 @@ using testsupport::TestClock;
 class LogsTest : public testing::Test {
  protected:
   void SetUp() override { missederror = 0; }
-  void TearDown() override { missederror = 0; }
+  // The layer keeps the logs open between entries: they are let go with the scratch directory.
+  void TearDown() override {
+    platform::clearfaults();
+    platform::closeappends();
+    missederror = 0;
+  }
 
   TestClock clock_{APR12_0905};
 
@@ -126,6 +134,34 @@ TEST_F(LogsTest, TraceRecord) {
   EXPECT_EQ(slurp("Flat.log"), "\r\r\nFLAT LABEL >ab[0d][0a][7f][ff]~<\r\r\n\r\r\nFLAT  ><\r\r\n");
 }
 
+// A write to Flat.log that fails (a full disk) is said in ERRORS.LOG as a story log's is, once for
+// a stretch of failed writes, whether of a record or of a trace; a write that gets through ends
+// the stretch, and the next failure is said again.
+TEST_F(LogsTest, AFailedTraceWriteIsSaidOnceAStretch) {
+  const std::string SAID = "04/12 09:05 - Couldn't write log file.\r\n";
+  auto full = [] { platform::armfault(platform::FaultOp::Write, 1, ENOSPC); };
+  full();
+  sports::printflat("A", "a");
+  EXPECT_EQ(slurp("ERRORS.LOG"), SAID);
+  full();
+  sports::printflat("B", "b");
+  {
+    sports::FlatTrace trace("c");
+    trace.add("C", "c");
+    full();
+  }
+  EXPECT_EQ(slurp("ERRORS.LOG"), SAID) << "the same stretch";
+  sports::printflat("D", "d");
+  {
+    sports::FlatTrace trace("e");
+    trace.add("E", "e");
+    full();
+  }
+  EXPECT_EQ(slurp("ERRORS.LOG"), SAID + SAID);
+  EXPECT_EQ(slurp("Flat.log"), "\r\r\nFLAT D >d<\r\r\n");
+  EXPECT_EQ(missederror, 0);
+}
+
 // One story's entry and trace write at most 64 KB to Flat.log. The records that fit whole, with
 // room left for the cut record, are written as they stand; the one that would not and all after
 // it give way to the cut record. Each case is a story's entry (its IN PROCESS record) and the
@@ -193,6 +229,26 @@ TEST_F(LogsTest, AStoryWritesAtMost64KBToFlatLog) {
     EXPECT_EQ(flat.size(), expected.size()) << c.what;
     EXPECT_TRUE(flat == expected) << c.what;
   }
+}
+
+// An entry is continued by one trace only: a story whose trace is empty takes its entry's share of
+// the 64 KB with it, and the next trace, which continues no entry, has the whole 64 KB: 63 KB of
+// records are written whole, not cut as if the old entry still stood before them.
+TEST_F(LogsTest, AnEntryIsContinuedByOneTraceOnly) {
+  const std::string entry(3000, 'e');
+  const std::string plain(1010, 'a');
+  sports::printflat("IN PROCESS", entry.c_str());
+  { sports::FlatTrace nothing(entry.c_str()); }
+  const size_t before = slurp("Flat.log").size();
+  {
+    sports::FlatTrace trace(plain.c_str());
+    for (int i = 0; i < 63; ++i) trace.add("L", plain.c_str());
+  }
+  std::string flat = slurp("Flat.log");
+  const std::string record = "\r\r\nFLAT L >" + plain + "<\r\r\n";
+  ASSERT_GE(63 * record.size(), 63u * 1024);  // 63 KB, which the old entry's 3 KB would cut
+  EXPECT_EQ(flat.size() - before, 63 * record.size());
+  EXPECT_EQ(flat.find("trace cut"), std::string::npos);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ namespace {
 using testsupport::contains;
 
 using sports::game;
+using testsupport::played;
 using testsupport::readdump;
 using testsupport::setvalue;
 using testsupport::settext;
@@ -62,15 +63,6 @@ struct Site : e2e::Site {
   }
 };
 
-// played(g, status, vs, hs, remain): g with its state, scores and clock.
-game played(game g, int status, int vs, int hs, int remain = -1) {
-  g.status = static_cast<int16_t>(status);
-  g.visitscore = static_cast<int16_t>(vs);
-  g.homescore = static_cast<int16_t>(hs);
-  g.remain = static_cast<int16_t>(remain);
-  return g;
-}
-
 // lines(g, slot, visit, home): both sides of a sportsbook's line, set long ago.
 void lines(game& g, int slot, const char* visit, const char* home) {
   setvalue(g.lines[slot].visitline, visit);
@@ -89,11 +81,13 @@ void opening(game& g, const char* visit, const char* home) {
 // boards and the lists that pick it.
 std::vector<game> fulltable() {
   std::vector<game> t;
-  game g = played(newgame("AB", 12, 30, 2026, 101), 99, 21, 17);
+  game g = played(newgame("AB", 12, 30, 2026, 101),
+      {.visitscore = 21, .homescore = 17, .status = 99});
   lines(g, 0, "-3", "41");
   g.ticker = 1;
   t.push_back(g);
-  g = played(newgame("AB", 12, 31, 2026, 103), 2, 7, 14, 125);
+  g = played(newgame("AB", 12, 31, 2026, 103),
+      {.visitscore = 7, .homescore = 14, .status = 2, .remain = 125});
   lines(g, 0, "-3", "41");
   g.ticker = 1;
   t.push_back(g);
@@ -112,12 +106,15 @@ std::vector<game> fulltable() {
   lines(g, 1, "-11", "51");
   g.ticker = 1;
   t.push_back(g);
-  g = played(newgame("AC", 12, 31, 2026, 501), 3, 98, 95, 42);
+  g = played(newgame("AC", 12, 31, 2026, 501),
+      {.visitscore = 98, .homescore = 95, .status = 3, .remain = 42});
   lines(g, 0, "-2", "210");
   g.ticker = 1;
   t.push_back(g);
-  t.push_back(played(newgame("AC", 12, 30, 2026, 503), 99, 101, 99));
-  g = played(newgame("AE", 12, 31, 2026, 601), 2, 55, 60, 300);
+  t.push_back(played(newgame("AC", 12, 30, 2026, 503),
+      {.visitscore = 101, .homescore = 99, .status = 99}));
+  g = played(newgame("AE", 12, 31, 2026, 601),
+      {.visitscore = 55, .homescore = 60, .status = 2, .remain = 300});
   lines(g, 0, "-4", "140");
   g.ticker = 1;
   t.push_back(g);
@@ -138,7 +135,7 @@ std::vector<game> fulltable() {
   settext(g.homepitch, "Maddux");
   g.ticker = 1;
   t.push_back(g);
-  g = played(newgame("AA", 12, 31, 2026, 903), 13, 3, 2);
+  g = played(newgame("AA", 12, 31, 2026, 903), {.visitscore = 3, .homescore = 2, .status = 13});
   g.box = 'A';
   lines(g, 0, "-150", "+140");
   settext(g.visitpitch, "Cone");
@@ -146,7 +143,7 @@ std::vector<game> fulltable() {
   settext(g.comment, "2 out, 1st & 3rd    ");  // all 20 characters: the board keeps them
   g.ticker = 1;
   t.push_back(g);
-  g = played(newgame("AA", 12, 30, 2026, 905), 99, 5, 4);
+  g = played(newgame("AA", 12, 30, 2026, 905), {.visitscore = 5, .homescore = 4, .status = 99});
   g.box = 'A';
   settext(g.visitpitch, "Key");
   settext(g.homepitch, "Wakefield");
@@ -167,14 +164,16 @@ std::vector<game> fulltable() {
   lines(g, 0, "-145", "+125");
   g.ticker = 1;
   t.push_back(g);
-  g = played(newgame("AD", 12, 31, 2026, 3), 2, 1, 2);
+  g = played(newgame("AD", 12, 31, 2026, 3), {.visitscore = 1, .homescore = 2, .status = 2});
   lines(g, 0, "5.5", "");
   g.ticker = 1;
   t.push_back(g);
-  g = played(newgame("AI", 12, 31, 2026, 5), 1, 14, 7, 600);
+  g = played(newgame("AI", 12, 31, 2026, 5),
+      {.visitscore = 14, .homescore = 7, .status = 1, .remain = 600});
   g.ticker = 1;
   t.push_back(g);
-  t.push_back(played(newgame("AD", 12, 30, 2026, 7), 99, 2, 1));
+  t.push_back(played(newgame("AD", 12, 30, 2026, 7),
+      {.visitscore = 2, .homescore = 1, .status = 99}));
   g = newgame("AD", 12, 31, 2026, 9);
   g.hometeam = 0;  // a team the team file does not know
   g.ticker = 1;
@@ -273,7 +272,8 @@ TEST(SportsPages, ScheduleAtTheEdgesOfItsWindows) {
   // Yesterday's final, a game of today with a Pinn line, one of tomorrow: every list but the
   // supplement and the basic ones is always there to be written.
   std::vector<game> table;
-  game g = played(newgame("AA", 12, 30, 2026, 901), 99, 5, 4);
+  game g = played(newgame("AA", 12, 30, 2026, 901),
+      {.visitscore = 5, .homescore = 4, .status = 99});
   g.box = 'N';
   table.push_back(g);
   g = newgame("AA", 12, 31, 2026, 903);
@@ -383,7 +383,7 @@ TEST(SportsPages, TickerPagesAndTheNewsTakenOnce) {
 
 TEST(SportsPages, TitleBlockOnTheFirstBeepOfTheNewDay) {
   // A game still in play at 06:00 starts the day as not started, so it leaves the score board.
-  game g = played(newgame("AD", 12, 31, 2026, 1), 2, 1, 0);
+  game g = played(newgame("AD", 12, 31, 2026, 1), {.visitscore = 1, .homescore = 0, .status = 2});
   Site site({g});
   site.s.write("B_SCORE.OUT", "yesterday\n");
   // Ten times as fast from 05:59:58: the new day and the beep window of 06:00:00 come after
@@ -407,8 +407,8 @@ TEST(SportsPages, TitleBlockOnTheFirstBeepOfTheNewDay) {
 }
 
 TEST(SportsPages, ABoardThatCannotBeWrittenIsReportedAndThePagesGoOn) {
-  game g = played(newgame("AD", 12, 31, 2026, 1), 2, 1, 0);
-  game f = played(newgame("AD", 12, 30, 2026, 3), 99, 4, 2);
+  game g = played(newgame("AD", 12, 31, 2026, 1), {.visitscore = 1, .homescore = 0, .status = 2});
+  game f = played(newgame("AD", 12, 30, 2026, 3), {.visitscore = 4, .homescore = 2, .status = 99});
   Site site({g, f});
   mkdir(site.s.path("B_SCORE.OUT").c_str(), 0755);
   mkdir(site.s.path("B_FINALS.000").c_str(), 0755);

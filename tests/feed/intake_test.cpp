@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/faults.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
 #include "tests/support/capture.h"
@@ -49,6 +51,7 @@ class IntakeTest : public testing::Test {
   }
 
   void TearDown() override {
+    platform::clearfaults();
     sports::intakereset();
     sports::inbuffer = nullptr;
     sports::missederror = 0;
@@ -358,6 +361,47 @@ TEST_F(IntakeTest, AFeedDirectoryMovedAndMadeAnewIsFollowed) {
   EXPECT_EQ(take(), "D");
 }
 
+// The feed path comes to name another directory while the watched one stays as it was: a link to
+// it swapped, or its parent moved and made again. At the next beep (or once the watch has been
+// quiet for a while) the intake moves to the directory the path names, and takes its stories in
+// name order, the ones it found there before any that came later.
+TEST_F(IntakeTest, AFeedPathThatComesToNameAnotherDirectoryIsFollowed) {
+  fs::create_directories("a");
+  fs::create_directories("b");
+  fs::create_directory_symlink("a", "link");
+  spit("a/A.TSN", "A");
+  spit("a/A2.TSN", "A2");
+  auto takefrom = [this](const char* path) {
+    return sports::readmore(path) ? std::string(buffer_) : std::string("(none)");
+  };
+  EXPECT_EQ(takefrom("link"), "A");
+  fs::create_directory_symlink("b", "link.new");
+  fs::rename("link.new", "link");
+  spit("b/B2.TSN", "B2");
+  spit("b/B1.TSN", "B1");
+  sports::checkfeedpath();
+  EXPECT_EQ(takefrom("link"), "B1");
+  spit("b/B0.TSN", "B0");  // news of the new directory
+  EXPECT_EQ(takefrom("link"), "B0");
+  EXPECT_EQ(takefrom("link"), "B2");
+  EXPECT_EQ(takefrom("link"), "(none)");
+  EXPECT_TRUE(fs::exists("a/A2.TSN"));
+
+  // The parent moved and made again, a story waiting in the new feed directory already.
+  sports::intakereset();
+  fs::create_directories("site/feed");
+  spit("site/feed/C.TSN", "C");
+  spit("site/feed/D.TSN", "D");
+  EXPECT_EQ(takefrom("site/feed"), "C");
+  fs::rename("site", "site.old");
+  fs::create_directories("site/feed");
+  spit("site/feed/E.TSN", "E");
+  sports::checkfeedpath();
+  EXPECT_EQ(takefrom("site/feed"), "E");
+  EXPECT_EQ(takefrom("site/feed"), "(none)");
+  EXPECT_TRUE(fs::exists("site.old/feed/D.TSN"));
+}
+
 TEST_F(IntakeTest, AFileThatCannotBeOpenedDoesNotHoldUpTheOthers) {
   if (!unprivileged()) GTEST_SKIP() << "cannot give up root's right to read any file";
   put("A.TSN", "A");
@@ -379,6 +423,71 @@ TEST_F(IntakeTest, AFileThatCannotBeOpenedDoesNotHoldUpTheOthers) {
   ASSERT_EQ(chmod("feed/A.TSN", 0644), 0);  // the receiver let go of it
   EXPECT_EQ(take(), "A");
   EXPECT_FALSE(here("A.TSN"));
+}
+
+// A story whose read fails (an I/O error) is not whole: it is not deleted as if taken, but left for
+// a later turn, said once in ERRORS.LOG and on the console, and the files behind it are taken
+// meanwhile. Failing again, it says nothing more; once it reads, it is taken as any story is.
+TEST_F(IntakeTest, AStoryWhoseReadFailsIsLeftForALaterTurn) {
+  put("A.TSN", "A whole");
+  put("B.TSN", "B");
+  put("C.TSN", "C");
+  platform::armfault(platform::FaultOp::Read, 1, EIO);
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "B"); }),
+            "opening  feed/A.TSN....reading...failed...closing...left for a later turn.\r\n"
+            "opening  feed/B.TSN....reading...closing...deleting...done.\r\n");
+  EXPECT_TRUE(here("A.TSN"));
+  EXPECT_FALSE(here("B.TSN"));
+
+  platform::armfault(platform::FaultOp::Read, 1, EIO);
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "C"); }),
+            "opening  feed/C.TSN....reading...closing...deleting...done.\r\n");
+  EXPECT_TRUE(here("A.TSN"));
+  std::string log = slurp("ERRORS.LOG");
+  EXPECT_EQ(lines(log), 1u) << log;
+  EXPECT_NE(log.find(" - Could not read feed/A.TSN! Left for a later turn.\r\n"), std::string::npos)
+      << log;
+
+  EXPECT_EQ(capturestdout([&] { EXPECT_EQ(take(), "A whole"); }),
+            "opening  feed/A.TSN....reading...closing...deleting...done.\r\n");
+  EXPECT_FALSE(here("A.TSN"));
+  EXPECT_EQ(take(), "(none)");
+
+  // Taken once, a new file of the name that fails is a new failure, said anew.
+  put("A.TSN", "A again");
+  platform::armfault(platform::FaultOp::Read, 1, EIO);
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_TRUE(here("A.TSN"));
+  EXPECT_EQ(lines(slurp("ERRORS.LOG")), 2u);
+  EXPECT_EQ(take(), "A again");
+}
+
+// While the feed directory cannot be read, stories still come (its receiver may be root), and the
+// watch tells of them, but none can be looked at, nor can a story seen before. None of them is
+// gone: once the directory can be read, they are taken in name order with those that came after,
+// exactly as a fresh search would pick them, and nothing is logged for the time it was shut.
+TEST_F(IntakeTest, StoriesThatCameWhileTheDirectoryCouldNotBeReadAreTakenInOrder) {
+  if (!unprivileged()) GTEST_SKIP() << "cannot give up root's right to read any directory";
+  put("B.TSN", "B");
+  put("Z.TSN", "Z");
+  EXPECT_EQ(take(), "B");  // Z is known now
+  ASSERT_EQ(chmod("feed", 0), 0);
+  ASSERT_EQ(seteuid(0), 0);  // the receiver
+  put("C.TSN", "C");
+  put("A.TSN", "A");
+  ASSERT_EQ(seteuid(NOBODY), 0);
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_EQ(take(), "(none)");
+  int fd = -1;
+  EXPECT_EQ(sports::intakewait(fd), 1000) << "looked at again within a second";
+  ASSERT_EQ(chmod("feed", 0755), 0);
+  put("Y.TSN", "Y");
+  EXPECT_EQ(take(), "A");
+  EXPECT_EQ(take(), "C");
+  EXPECT_EQ(take(), "Y");
+  EXPECT_EQ(take(), "Z");
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_FALSE(fs::exists("ERRORS.LOG"));
 }
 
 TEST_F(IntakeTest, AFileThatCannotBeDeletedIsProcessedOnce) {
@@ -434,10 +543,18 @@ TEST_F(IntakeTest, ProcessedDirectoryIsMadeOnce) {
   EXPECT_TRUE(fs::is_directory("feed/DONE"));
   EXPECT_TRUE(fs::is_empty("feed/DONE"));
 
-  EXPECT_EQ(capturestdout([] { EXPECT_FALSE(sports::createProcessedDir("nosuchdir")); }),
-            "Creating nosuchdir/DONE....\r\n");
-  EXPECT_FALSE(fs::exists("nosuchdir"));
   EXPECT_FALSE(fs::exists("ERRORS.LOG"));
+
+  // A feed directory that is not there is said, on the console and in ERRORS.LOG, and not made.
+  EXPECT_EQ(capturestdout([] { EXPECT_FALSE(sports::createProcessedDir("nosuchdir")); }),
+            "Creating nosuchdir/DONE....\r\n"
+            "No feed directory nosuchdir! Its stories are taken once it is there.\r\n");
+  EXPECT_FALSE(fs::exists("nosuchdir"));
+  std::string log = slurp("ERRORS.LOG");
+  EXPECT_EQ(lines(log), 1u) << log;
+  EXPECT_NE(log.find(" - No feed directory nosuchdir! Its stories are taken once it is there.\r\n"),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(IntakeTest, NothingIsTakenWithoutAStoryBuffer) {
@@ -455,16 +572,18 @@ TEST_F(IntakeTest, NothingIsTakenWithoutAStoryBuffer) {
 
 // What the main loop's wait learns after a turn without a story: the watch to wait on, which a
 // story's arrival and a writer's close make readable, and how soon the intake must look again by
-// itself (never while only news can bring a story; within a second while a story is left for
-// later, a link points to no file yet, or the directory cannot be watched).
+// itself (while only news can bring a story, when the quiet watch looks at what the feed path
+// names, five seconds after it last heard news; within a second while a story is left for later,
+// a link points to no file yet, or the directory cannot be watched).
 TEST_F(IntakeTest, TheLoopsWaitKnowsWhenToLookAgain) {
   auto readable = [](int fd) {
     pollfd p = {fd, POLLIN, 0};
     return poll(&p, 1, 0) == 1;
   };
+  auto quiet = [](int64_t ms) { return ms > 4000 && ms <= 5000; };
   int fd = -2;
   EXPECT_EQ(take(), "(none)");
-  EXPECT_EQ(sports::intakewait(fd), -1);
+  EXPECT_PRED1(quiet, sports::intakewait(fd));
   ASSERT_GE(fd, 0);
   EXPECT_FALSE(readable(fd));
   put("A.TSN", "A");
@@ -481,7 +600,11 @@ TEST_F(IntakeTest, TheLoopsWaitKnowsWhenToLookAgain) {
   EXPECT_TRUE(readable(fd));
   EXPECT_EQ(take(), "B");
   EXPECT_EQ(take(), "(none)");
-  EXPECT_EQ(sports::intakewait(fd), -1);
+  EXPECT_PRED1(quiet, sports::intakewait(fd));
+  sports::checkfeedpath();  // a beep: the next turn looks at once
+  EXPECT_EQ(sports::intakewait(fd), 0);
+  EXPECT_EQ(take(), "(none)");
+  EXPECT_PRED1(quiet, sports::intakewait(fd));
 
   fs::create_symlink("../later", "feed/C.TSN");
   EXPECT_EQ(take(), "(none)");

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "platform/faults.h"
+#include "platform/files.h"
 #include "sports/core/teams.h"
 #include "tests/support/games.h"
 #include "tests/support/scratch.h"
@@ -30,7 +33,13 @@ class PbpTest : public testing::Test {
     g_ = testsupport::makegame("", sports::date{}, 0, 1, 2);
     g_.remain = -1;
   }
-  void TearDown() override { testsupport::clearteams(); }
+  // The layer keeps the logs and the page open between entries: they are let go with the scratch
+  // directory, so the next test's trace goes to its own Flat.log.
+  void TearDown() override {
+    platform::clearfaults();
+    platform::closeappends();
+    testsupport::clearteams();
+  }
 
   // sport(code, status, remain): the game of the extractors' headings.
   const sports::game* sport(const char* code, int status, int remain = -1) {
@@ -215,6 +224,31 @@ TEST_F(PbpTest, PageThatCannotBeWritten) {
   std::filesystem::create_directory("B_PBP.OUT");  // a directory opens as no file
   sports::putpbp("x", "BASEBALL");
   EXPECT_NE(slurp("ERRORS.LOG").find(" - Could not open PPFILE!\r\n"), std::string::npos);
+}
+
+// A full disk at the write that makes the page: the page is there but empty, its headline lost.
+// The next entry writes the headline first (its own), and the entries after it go under it. A
+// write that fails on a page that has its headline owes none.
+TEST_F(PbpTest, AHeadlineLostToAFullDiskIsWrittenWithTheNextEntry) {
+  platform::armfault(platform::FaultOp::Write, 1, ENOSPC);
+  sports::putpbp("*A-B (T1)", "BASEBALL");
+  EXPECT_TRUE(std::filesystem::exists("B_PBP.OUT"));
+  EXPECT_EQ(page(), "");
+  platform::armfault(platform::FaultOp::Write, 1, ENOSPC);
+  sports::putpbp("lost too", "BASEBALL");  // the disk is still full: the headline is still owed
+  sports::putpbp("*NOTE", "NHL HOCKEY");
+  sports::putpbp("Delayed by fog.", "NHL HOCKEY");
+  platform::armfault(platform::FaultOp::Write, 1, ENOSPC);
+  sports::putpbp("lost", "NHL HOCKEY");
+  sports::putpbp("*A", "NHL HOCKEY");
+  EXPECT_EQ(page(), HOCKEY + "*NOTE\nDelayed by fog.\n*A\n");
+  std::string log = slurp("ERRORS.LOG");
+  size_t lines = 0;
+  for (size_t at = log.find(" - Could not write PPFILE!\r\n"); at != std::string::npos;
+       at = log.find(" - Could not write PPFILE!\r\n", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 3u) << log;
 }
 
 TEST(FindAndSkip, ExactMatchOnly) {

@@ -16,6 +16,7 @@
 #include "sports/core/game.h"
 #include "sports/core/teams.h"
 #include "tests/support/gamecheck.h"
+#include "tests/support/games.h"
 #include "tests/support/storyfeed.h"
 
 namespace {
@@ -25,22 +26,9 @@ using testsupport::expectsamegame;
 
 enum Team { NOTEAM = 0, NYY, BOS, LAD, CHC };
 
-// The fields of a game that a score story writes.
-struct Fields {
-  int visitscore, homescore, status, remain, ticker;
-  int32_t when;
-};
-
-// with(g, f): g with the fields f.
-game with(game g, const Fields& f) {
-  g.visitscore = static_cast<int16_t>(f.visitscore);
-  g.homescore = static_cast<int16_t>(f.homescore);
-  g.status = static_cast<int16_t>(f.status);
-  g.remain = static_cast<int16_t>(f.remain);
-  g.ticker = static_cast<int16_t>(f.ticker);
-  g.when = f.when;
-  return g;
-}
+// Play: the fields of a game that a score story writes; played(g, p) the game with them.
+using testsupport::Play;
+using testsupport::played;
 
 class ScoreTest : public testsupport::FeedTest {
  protected:
@@ -59,9 +47,9 @@ TEST_F(ScoreTest, ScoreLinesAndTheFieldsTheyLeave) {
   struct Case {
     const char* what;
     const char* sport;  // of the stored game
-    Fields before;
+    Play before;
     const char* story;
-    Fields after;
+    Play after;
     std::string errors;  // ERRORS.LOG afterwards
   } cases[] = {
       {"score, status and clock", "AB", {0, 0, 0, -1, 0, 0},
@@ -114,11 +102,11 @@ TEST_F(ScoreTest, ScoreLinesAndTheFieldsTheyLeave) {
   };
   for (const Case& c : cases) {
     fresh();
-    game before = with(today(c.sport, NYY, BOS, 101), c.before);
+    game before = played(today(c.sport, NYY, BOS, 101), c.before);
     table_.add(before);
     EXPECT_EQ(take(c.story), "") << c.what;
     EXPECT_EQ(sports::gamecount, 1) << c.what;
-    expectsamegame(&sports::games[0], with(before, c.after), c.what);
+    expectsamegame(&sports::games[0], played(before, c.after), c.what);
     EXPECT_EQ(errors(), c.errors) << c.what;
   }
 }
@@ -153,7 +141,7 @@ TEST_F(ScoreTest, AutoAddSportsMakeTheirGames) {
     const char* story;
     const char* sport;  // of the game made; null for none
     int visit, home;
-    Fields made;        // never on the ticker, never stamped
+    Play made;          // never on the ticker, never stamped
   } cases[] = {
       {"BC-AJE;SCORE +LAD:CHC*010007 2R4:18\r", "AJ", LAD, CHC, {10, 7, 2, 258, 0, 0}},
       {"BC-BUE;SCORE +LAD:CHC*000000 1\r", "BU", LAD, CHC, {0, 0, 1, -1, 0, 0}},
@@ -176,7 +164,7 @@ TEST_F(ScoreTest, AutoAddSportsMakeTheirGames) {
     std::string out = take(c.story);
     std::vector<game> want = {mlb, later};
     if (c.sport != nullptr) {
-      game made = with(today(c.sport, c.visit, c.home, 0), c.made);
+      game made = played(today(c.sport, c.visit, c.home, 0), c.made);
       made.box = sports::teamboxof(c.home);
       want.insert(want.begin() + 1, made);
       EXPECT_EQ(out, "Added sport=" + std::string(c.sport) + "\r\n") << c.story;
@@ -214,7 +202,7 @@ TEST_F(ScoreTest, AFullTableTakesNoNewGame) {
   EXPECT_EQ(take("BC-ACE;SCORE +NYY:BOS*090088 4\r"), "");
   std::vector<game> after = table_.inuse();
   ASSERT_EQ(after.size(), full.size());
-  full[0] = with(full[0], {90, 88, 4, -1, 0, NOW});  // basketball: never on the ticker
+  full[0] = played(full[0], {90, 88, 4, -1, 0, NOW});  // basketball: never on the ticker
   for (size_t i = 0; i < full.size(); ++i) {
     expectsamegame(&after[i], full[i], "game " + std::to_string(i));
   }

@@ -1,8 +1,8 @@
 // tablecheck_fuzz.cpp: the watched table check against the whole one, on the same damaged tables.
 //
 // The input is a table and a run of steps. Each input is run twice from the same start: once with
-// every check a whole one (checkeverygame), once with the watches of the odds reader and of the
-// steps themselves in force. The two runs must leave the same console text, the same ERRORS.LOG
+// every check a whole one (detail::checkeverygame), once with the watches of the odds reader and
+// of the steps themselves in force. The two runs must leave the same console text, the same ERRORS.LOG
 // and NEWLINES.LOG, the same number of games and the same bytes in every record.
 //
 // Byte 0 sets the switches (bit 0 /S, bit 1 /R), the table to start from (bits 2-3: empty, the
@@ -39,12 +39,13 @@
 #include "sports/core/game.h"
 #include "sports/core/logs.h"
 #include "sports/core/settings.h"
-#include "sports/core/table.h"
+#include "sports/core/tablecheck.h"
 #include "sports/core/teams.h"
 #include "sports/odds/wizard.h"
 #include "tests/fuzz/fuzzutil.h"
 #include "tests/support/games.h"
 #include "tests/support/teams.h"
+#include "tests/support/wholecheck.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ Outcome runsteps(Input in, bool whole) {
   testsupport::setteams();
   sports::missederror = 0;
   sports::errorcount = 0;
-  sports::checkeverygame = whole;
+  sports::detail::checkeverygame(whole);
   const uint8_t flags = in.next();
   const uint8_t count = in.next();
   sports::lineslogflag = flags & 1;
@@ -221,7 +222,7 @@ Outcome runsteps(Input in, bool whole) {
   o.newlines = slurp("NEWLINES.LOG");
   o.table = std::to_string(sports::gamecount) + ":" +
             testsupport::dumpbytes(sports::games, sports::gamecount);
-  sports::checkeverygame = false;
+  sports::detail::checkeverygame(false);
   return o;
 }
 

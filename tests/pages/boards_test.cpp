@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/fulldisk.h"
+#include "tests/support/games.h"
 #include "tests/support/pages.h"
 
 namespace pagetest {
@@ -67,11 +68,8 @@ class Boards : public Pages {
       game g = newgame(r.sport, 12, r.day, 2026, r.seq);
       g.visitteam = static_cast<int16_t>(r.visit);
       g.hometeam = static_cast<int16_t>(r.home);
-      g.status = static_cast<int16_t>(r.status);
-      g.visitscore = static_cast<int16_t>(r.visitscore);
-      g.homescore = static_cast<int16_t>(r.homescore);
-      g.remain = static_cast<int16_t>(r.remain);
-      g.when = r.when;
+      g = testsupport::played(g, {.visitscore = r.visitscore, .homescore = r.homescore,
+                                  .status = r.status, .remain = r.remain, .when = r.when});
       g.confirmed = static_cast<decltype(g.confirmed)>(r.confirmed);
       if (r.comment) std::memcpy(g.comment, r.comment, sizeof g.comment);
       add(g);

@@ -20,7 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/signals.h"
+#include "platform/sound.h"
 #include "tests/support/capture.h"
 #include "tests/support/child.h"
 
@@ -343,20 +346,6 @@ TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
   EXPECT_TRUE(pty.normal());
 }
 
-TEST(Console, StopSignalsStartedIgnoredStayIgnored) {
-  EXPECT_EQ(inchild([] {
-              signal(SIGHUP, SIG_IGN);  // as under nohup
-              signal(SIGTERM, SIG_DFL);
-              catchstopsignals();
-              raise(SIGHUP);
-              CHILD_CHECK(!stoprequested());
-              raise(SIGTERM);
-              CHILD_CHECK(stoprequested());
-              return 0;
-            }),
-            "");
-}
-
 TEST(Console, OutputIsWrittenByteForByte) {
   std::string big(2000, 'x');
   std::string out = testsupport::capturestdout([&] {
@@ -367,9 +356,4 @@ TEST(Console, OutputIsWrittenByteForByte) {
     tone(440, 1);
   });
   EXPECT_EQ(out, std::string("Goodbye.\n\ra\0bn 7%\r\n", 19) + big + "|\a");
-}
-
-TEST(Console, CoreleftIsTheAvailableMemory) {
-  unsigned long bytes = coreleft();
-  EXPECT_GT(bytes, 1024UL * 1024UL);
 }

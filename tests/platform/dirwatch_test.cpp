@@ -89,6 +89,51 @@ TEST(DirWatch, ADirectoryReplacedOrMissingMeansSearchAfresh) {
   EXPECT_EQ(news(w), (News{{"C", true}}));
 }
 
+// The path comes to name another directory while the watched one stays as it was: a link to the
+// feed swapped, the feed's parent moved and made again. Nothing happens in the watched directory;
+// the look at the path that a caller asks for (or that a quiet watch makes by itself) finds the
+// other directory, moves the watch to it and asks for a search.
+TEST(DirWatch, APathThatNamesAnotherDirectoryMeansSearchAfresh) {
+  Scratch t;
+  fs::create_directories(t.path("a"));
+  fs::create_directories(t.path("b"));
+  fs::create_directory_symlink("a", t.path("feed"));
+  DirWatch w(t.path("feed"), "*");
+  EXPECT_GT(w.untillook(), DirWatch::QUIETMS - 1000);
+  EXPECT_LE(w.untillook(), DirWatch::QUIETMS);
+  t.write("a/A", "a");
+  EXPECT_EQ(news(w), (News{{"A", true}}));
+  fs::create_directory_symlink("b", t.path("feed.new"));
+  fs::rename(t.path("feed.new"), t.path("feed"));
+  t.write("b/B", "b");
+  EXPECT_EQ(news(w), News{}) << "no look yet: the kernel says nothing";
+  w.lookagain();
+  EXPECT_EQ(w.untillook(), 0);
+  EXPECT_EQ(news(w), (News{{"(search)", true}}));
+  t.write("a/A2", "in the old directory");
+  t.write("b/B2", "in the new one");
+  EXPECT_EQ(news(w), (News{{"B2", true}}));
+  w.lookagain();
+  EXPECT_EQ(news(w), News{}) << "the same directory: no search";
+
+  // The parent moved and made again.
+  fs::create_directories(t.path("site/feed"));
+  DirWatch p(t.path("site/feed"), "*");
+  fs::rename(t.path("site"), t.path("site.old"));
+  fs::create_directories(t.path("site/feed"));
+  t.write("site/feed/C", "c");
+  p.lookagain();
+  EXPECT_EQ(news(p), (News{{"(search)", true}}));
+  t.write("site/feed/D", "d");
+  EXPECT_EQ(news(p), (News{{"D", true}}));
+
+  // A path that names nothing: no watch, a search every time, and no look to wait for.
+  fs::remove_all(t.path("site"));
+  p.lookagain();
+  EXPECT_EQ(news(p), (News{{"(search)", true}}));
+  EXPECT_EQ(p.untillook(), -1);
+}
+
 TEST(DirWatch, TheRootIsTheEmptyPath) {
   DirWatch w("", "*.NO-SUCH-NAME-EVER");
   EXPECT_EQ(news(w), News{});

@@ -2,9 +2,9 @@
 //
 // The program shows dates month first, so the tests write them that way too: mkdate takes month,
 // day and year in that order, whatever order the record keeps them in. makegame is the one game
-// builder: a test sets on its result whatever fields it is about. dumpbytes and readdump turn
-// records into a dump file's bytes and back, for the tests that load a table through debug.dat or
-// compare what was dumped.
+// builder: a test sets on its result whatever fields it is about, and played() the state of
+// play that score stories write. dumpbytes and readdump turn records into a dump file's bytes and
+// back, for the tests that load a table through debug.dat or compare what was dumped.
 #pragma once
 
 #include <cstddef>
@@ -61,6 +61,25 @@ inline sports::game makegame(const char* sport, sports::date day, int seq, int v
   g.seq = static_cast<int16_t>(seq);
   g.visitteam = static_cast<int16_t>(visit);
   g.hometeam = static_cast<int16_t>(home);
+  return g;
+}
+
+// Play: the state of a game as its score stories write it: the scores, the status, the clock,
+// the ticker mark and the time of the last status change, in this order. A field left out is
+// that of a game not started: no score, no clock, off the ticker, never stamped.
+struct Play {
+  int visitscore = 0, homescore = 0, status = 0, remain = -1, ticker = 0;
+  int32_t when = 0;
+};
+
+// played(g, p): g in the state of play p; every other field as it was.
+inline sports::game played(sports::game g, const Play& p) {
+  g.visitscore = static_cast<int16_t>(p.visitscore);
+  g.homescore = static_cast<int16_t>(p.homescore);
+  g.status = static_cast<int16_t>(p.status);
+  g.remain = static_cast<int16_t>(p.remain);
+  g.ticker = static_cast<int16_t>(p.ticker);
+  g.when = p.when;
   return g;
 }
 

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -146,6 +147,9 @@ Child startchild(const Run& r) {
       setenv("FAKETIME", r.faketime.c_str(), 1);
     }
     for (const auto& [k, v] : r.env) setenv(k.c_str(), v.c_str(), 1);
+    if (r.uid != 0 && (setgroups(0, nullptr) != 0 || setgid(r.gid) != 0 || setuid(r.uid) != 0)) {
+      _exit(125);
+    }
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
     cargv.push_back(nullptr);

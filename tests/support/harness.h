@@ -8,6 +8,8 @@
 // file and batch files that record their calls.
 #pragma once
 
+#include <sys/types.h>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -50,6 +52,10 @@ struct Options {
   // (Run::clockfile) moves it here.
   std::function<bool(const std::string& out)> tick = {};
   int tickms = 2;
+  // When uid is not 0: the program runs as that user and group, with no further groups (a test
+  // that runs as root and needs a user whom permissions stop; tests/support/users.h).
+  uid_t uid = 0;
+  gid_t gid = 0;
 };
 
 struct Run : Options {

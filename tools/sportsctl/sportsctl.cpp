@@ -21,6 +21,7 @@
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace sportsctl {

@@ -1,12 +1,9 @@
-// table.h: the table check, the table dump and pruning.
+// tablecheck.h: the table check.
 //
 // `checkcookie` checks and repairs every game in use and reports on the console; a CheckWatch
 // lets a caller that changes one game at a time (the odds reader) have it look at that game
-// alone. The table is written raw to a dump file, replaced atomically, and read back at start.
-// Pruning removes the games dated before a day.
+// alone.
 #pragma once
-
-#include <functional>
 
 #include "sports/core/game.h"
 
@@ -43,30 +40,5 @@ void checkfocus(int index);
 // checkinserted(index): gameinsert has just put a game at games[index] and moved those behind it
 // up one place; the new game is in focus. Outside a watch it does nothing.
 void checkinserted(int index);
-
-// checkeverygame: for the tests that hold the watched check against the whole one: when true,
-// every check looks at every game, watch or no watch. False in the program.
-extern bool checkeverygame;
-
-// debugdump(filename): the table dump, for the next start as much as for debugging: writes games 0
-// to gamecount - 1, 266 bytes each, to the file. The old file stays whole until the new one is
-// complete. Returns true on success; on failure it writes an error line and the old file is left as
-// it was.
-bool debugdump(const char* filename);
-
-// debugload(filename): reads whole records, at most MAXGAMES, into the table from its start and
-// sets each cookie; a missing file leaves the table alone. The caller sorts the table afterwards.
-void debugload(const char* filename);
-
-// prune(d): removes every game dated before d, keeping the order, and prints the count.
-void prune(const date& d);
-
-// removegame(index): removes one game, moving the later records down; an index not in use is
-// ignored.
-void removegame(int index);
-
-// removegames(match): removes every game in use for which match(game) is true, keeping the order
-// of the rest. Returns the number removed.
-int removegames(const std::function<bool(const game&)>& match);
 
 }  // namespace sports

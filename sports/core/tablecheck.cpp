@@ -1,38 +1,25 @@
-// table.cpp: the table check, the table dump and pruning.
+// tablecheck.cpp: the table check.
 //
 // The game table is checked for damage before and after every story and at many points of the
 // odds reader; checkcookie repairs each bad field on the spot and says so on the console. The
 // odds reader changes one game at a time and says which (CheckWatch), so its checks look at that
-// game and at those an earlier check could not repair, with the reports of the whole check. The
-// dump file is the table's records written raw, 266 bytes each, with nothing around them: it is
-// written after every beep cycle and at the end of every run (other dumps before pruning, beeps
-// and the shell) and read back at the next start. A dump is replaced atomically, so a failed
-// write never costs the table that was on disk.
+// game and at those an earlier check could not repair, with the reports of the whole check.
 //
 // The console messages of the table check are kept exactly as sites know them.
-#include "sports/core/table.h"
+#include "sports/core/tablecheck.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/files.h"
-#include "sports/core/logs.h"
 #include "sports/core/teams.h"
 
 namespace sports {
 
 namespace {
-
-// inuse(): the number of records in use, never more than the table holds and 0 without a table.
-int inuse() {
-  if (games == nullptr) return 0;
-  return gamecount > MAXGAMES ? MAXGAMES : gamecount;
-}
 
 // badvalue(index, value, label): the console report shared by six of the checks.
 void badvalue(int index, int value, const char* label) {
@@ -157,11 +144,14 @@ struct Watch {
 };
 Watch watch;
 
+// Set only by the tests (detail::checkeverygame): every check is a whole one.
+bool everygame = false;
+
 // unchanged(): the table, its count and the team count are those the watch knows, and the
 // watched check is not turned off.
 bool unchanged() {
   return watch.table == games && watch.gamecount == gamecount && watch.teamcount == teamcount &&
-         !checkeverygame;
+         !everygame;
 }
 
 // forget(): the next check in the watch is a whole one.
@@ -182,7 +172,7 @@ void checkone(int i, const char* label, int teams, GameSet& left) {
 // watch that knows the table the pending games and the one in focus, in index order as the whole
 // check meets them. Then the watch knows what the check left.
 [[gnu::noinline]] void checkgames(const char* label) {
-  const int count = inuse();
+  const int count = gamesinuse();
   const int teams = teamnumbers();
   GameSet left;
   if (watch.depth > 0 && watch.known && unchanged()) {
@@ -208,7 +198,12 @@ void checkone(int i, const char* label, int teams, GameSet& left) {
 
 }  // namespace
 
-bool checkeverygame = false;
+namespace detail {
+
+// Declared for the tests alone, in tests/support/wholecheck.h: no header of the program names it.
+void checkeverygame(bool every) { everygame = every; }
+
+}  // namespace detail
 
 // The check runs around every story and some twenty times a row in an odds read, so a sound
 // record is passed over with a few comparisons (sound()); only a record that fails them goes
@@ -239,7 +234,7 @@ CheckWatch::~CheckWatch() {
 
 void checkfocus(int index) {
   if (watch.depth == 0 || index == watch.focus) return;
-  if (index < 0 || index >= inuse()) {
+  if (index < 0 || index >= gamesinuse()) {
     forget();
     return;
   }
@@ -250,7 +245,7 @@ void checkfocus(int index) {
 
 void checkinserted(int index) {
   if (watch.depth == 0) return;
-  if (index < 0 || index >= inuse()) {
+  if (index < 0 || index >= gamesinuse()) {
     forget();
     return;
   }
@@ -260,71 +255,6 @@ void checkinserted(int index) {
   watch.focus = index;
   watch.quick = false;
   ++watch.gamecount;
-}
-
-// The records are written in one piece through the layer's atomic replacement: the old dump is
-// only renamed away once the new one is complete, so a full disk keeps yesterday's table.
-bool debugdump(const char* filename) {
-  if (filename == nullptr) return false;
-  size_t bytes = static_cast<size_t>(inuse()) * sizeof(game);
-  if (platform::replacefile(filename, games, bytes)) return true;
-  error("Couldn't write dump file %s.", filename);
-  return false;
-}
-
-// Each record is read into a scratch record first and copied into the table only when it is whole,
-// so a short last record leaves the table behind the loaded games untouched. Nothing but the cookie
-// is checked here; the first checkcookie repairs the rest.
-void debugload(const char* filename) {
-  if (filename == nullptr || games == nullptr) return;
-  platform::File f;
-  if (!f.open(filename, platform::File::Read, false)) return;
-  int count = 0;
-  while (count < MAXGAMES) {
-    game rec;
-    size_t got = 0;
-    while (got < sizeof rec) {
-      size_t n = f.read(reinterpret_cast<char*>(&rec) + got, sizeof rec - got);
-      if (n == 0) break;
-      got += n;
-    }
-    if (got < sizeof rec) break;
-    rec.cookie = COOKIE;
-    std::memcpy(&games[count], &rec, sizeof rec);
-    ++count;
-  }
-  gamecount = static_cast<uint16_t>(count);
-  f.close();
-}
-
-void prune(const date& d) {
-  int removed = removegames([&](const game& g) { return datecmp(g.day, d) < 0; });
-  platform::cprintf("Pruned %d games.\r\n", removed);
-}
-
-int removegames(const std::function<bool(const game&)>& match) {
-  int removed = 0;
-  int i = 0;
-  while (i < inuse()) {
-    if (match(games[i])) {
-      removegame(i);
-      ++removed;
-    } else {
-      ++i;
-    }
-  }
-  return removed;
-}
-
-// The record freed at the end is zeroed, so the unused space behind the table holds no stale game.
-// An index outside the table is ignored.
-void removegame(int index) {
-  int count = inuse();
-  if (index < 0 || index >= count) return;
-  std::memmove(&games[index], &games[index + 1],
-               static_cast<size_t>(count - index - 1) * sizeof(game));
-  std::memset(&games[count - 1], 0, sizeof(game));
-  gamecount = static_cast<uint16_t>(count - 1);
 }
 
 }  // namespace sports

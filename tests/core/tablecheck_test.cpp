@@ -1,84 +1,79 @@
-// table_test.cpp: the table check, the dump and reload, and pruning.
+// tablecheck_test.cpp: the table check, whole and under a watch.
 //
-// Each test runs in a fresh scratch directory with its own game table, ten teams and the test
-// clock at 12 April 1997, 09:05:33 UTC. Console output is caught by pointing standard output at a
-// file for the length of one call.
-#include "sports/core/table.h"
+// Each test has its own game table, ten teams and the test clock at 12 April 1997, 09:05:33 UTC,
+// the day a repaired date takes. Console output is caught by pointing standard output at a file
+// for the length of one call.
+#include "sports/core/tablecheck.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
-#include <vector>
 
-#include "platform/clock.h"
 #include "sports/core/game.h"
-#include "sports/core/logs.h"
 #include "sports/core/teams.h"
 #include "tests/support/capture.h"
 #include "tests/support/clock.h"
+#include "tests/support/gametable.h"
 #include "tests/support/games.h"
-#include "tests/support/scratch.h"
+#include "tests/support/wholecheck.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using sports::COOKIE;
 using sports::date;
 using sports::game;
 using sports::gamecount;
 using sports::games;
-using sports::MAXGAMES;
 using testsupport::capturestdout;
 using testsupport::dumpbytes;
-using testsupport::InDir;
 using testsupport::makegame;
 using testsupport::mkdate;
-using testsupport::slurp;
-using testsupport::spit;
-using testsupport::Scratch;
 
 // goodgame(seq, day): a sound football game between teams 1 and 2: every check passes.
 game goodgame(int seq = 101, date day = mkdate(4, 12, 1997)) {
   return makegame("AB", day, seq, 1, 2);
 }
 
-class TableTest : public testing::Test {
+class TableCheckTest : public testing::Test {
  protected:
-  void SetUp() override {
-    table_.assign(MAXGAMES, game{});
-    games = table_.data();
-    gamecount = 0;
-    sports::teamcount = 10;
-    sports::missederror = 0;
+  void SetUp() override { sports::teamcount = 10; }
+  void TearDown() override { sports::teamcount = 0; }
+  // add(g): g behind the games in use, in no order but the test's.
+  void add(const game& g) { table_.append(g); }
+
+  // What the two runs of bothways() printed and left: [0] with every check a whole one, [1]
+  // watched; a table is its count of games and their bytes.
+  struct Runs {
+    std::string out[2], tables[2];
+  };
+  // bothways(count, steps): runs steps twice on `count` sound games (rotation numbers 101 on, in
+  // game order) from the same start, once with every check a whole one and once watched.
+  Runs bothways(int count, const std::function<void()>& steps) {
+    Runs r;
+    for (int run = 0; run < 2; ++run) {
+      sports::detail::checkeverygame(run == 0);
+      clock_.set(testsupport::APR12_0905);
+      gamecount = 0;
+      for (int seq = 101; seq < 101 + count; ++seq) add(goodgame(seq));
+      r.out[run] = capturestdout(steps);
+      r.tables[run] = std::to_string(gamecount) + dumpbytes(games, gamecount);
+    }
+    sports::detail::checkeverygame(false);
+    return r;
   }
-  void TearDown() override {
-    games = nullptr;
-    gamecount = 0;
-    sports::teamcount = 0;
-    sports::missederror = 0;
-  }
-  void add(const game& g) { games[gamecount++] = g; }
-  // random games: count records of random bytes.
-  static std::vector<game> randomgames(int count, unsigned seed) {
-    std::vector<game> v(static_cast<size_t>(count));
-    std::mt19937 rng(seed);
-    auto* p = reinterpret_cast<unsigned char*>(v.data());
-    for (size_t i = 0; i < v.size() * sizeof(game); ++i) p[i] = static_cast<unsigned char>(rng());
-    return v;
+  // expectbothways(count, steps, messages): both runs print messages and leave the same table.
+  void expectbothways(int count, const std::function<void()>& steps, const std::string& messages) {
+    Runs r = bothways(count, steps);
+    EXPECT_EQ(r.out[0], messages);
+    EXPECT_EQ(r.out[1], messages);
+    EXPECT_EQ(r.tables[0], r.tables[1]);
   }
 
   testsupport::TestClock clock_{testsupport::APR12_0905};
-  std::vector<game> table_;
-  Scratch scratch_;
-  InDir in_{scratch_.dir()};
+  testsupport::GameTable table_{mkdate(4, 12, 1997)};
 };
 
 // ---- checkcookie ----
@@ -90,7 +85,7 @@ struct Damage {
   std::function<bool(const game&)> repaired;
 };
 
-TEST_F(TableTest, CheckcookieRepairsEachFieldAndReports) {
+TEST_F(TableCheckTest, CheckcookieRepairsEachFieldAndReports) {
   const Damage cases[] = {
       {"cookie", [](game& g) { g.cookie = 0; }, "*BAD COOKIE 1:lbl*\r\n",
        [](const game& g) { return g.cookie == COOKIE; }},
@@ -156,7 +151,7 @@ TEST_F(TableTest, CheckcookieRepairsEachFieldAndReports) {
   }
 }
 
-TEST_F(TableTest, CheckcookieLooksOnlyAtGamesInUse) {
+TEST_F(TableCheckTest, CheckcookieLooksOnlyAtGamesInUse) {
   add(goodgame());
   games[1].cookie = 0;  // unused space behind the table
   EXPECT_EQ(capturestdout([] { sports::checkcookie("x"); }), "");
@@ -176,7 +171,7 @@ struct Watched {
   const char* messages;
 };
 
-TEST_F(TableTest, WatchedChecksReportWhatWholeChecksReport) {
+TEST_F(TableCheckTest, WatchedChecksReportWhatWholeChecksReport) {
   constexpr int64_t YEAR2149 = 5680000000;  // a repaired date is then no valid date
   auto damage = [](int i, std::function<void(game&)> how) {
     sports::checkfocus(i);
@@ -263,168 +258,104 @@ TEST_F(TableTest, WatchedChecksReportWhatWholeChecksReport) {
   };
   for (const Watched& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string out[2], tables[2];
-    for (int run = 0; run < 2; ++run) {
-      sports::checkeverygame = run == 0;
-      clock_.set(testsupport::APR12_0905);
-      gamecount = 0;
-      for (int seq = 101; seq <= 105; ++seq) add(goodgame(seq));
-      out[run] = capturestdout(c.steps);
-      tables[run] = std::to_string(gamecount) + dumpbytes(games, gamecount);
-    }
-    sports::checkeverygame = false;
-    EXPECT_EQ(out[0], c.messages);
-    EXPECT_EQ(out[1], c.messages);
-    EXPECT_EQ(tables[0], tables[1]);
+    expectbothways(5, c.steps, c.messages);
   }
 }
 
-// ---- debugdump and debugload ----
-
-TEST_F(TableTest, DumpAndReloadRoundTripByteForByte) {
-  std::vector<game> src = randomgames(12, 1);
-  for (const game& g : src) add(g);
-  ASSERT_TRUE(sports::debugdump("debug.dat"));
-  std::string file = slurp("debug.dat");
-  EXPECT_EQ(file.size(), 3192u);
-  EXPECT_EQ(file, dumpbytes(src.data(), 12));
-
-  table_.assign(MAXGAMES, game{});
-  gamecount = 3;
-  sports::debugload("debug.dat");
-  ASSERT_EQ(gamecount, 12);
-  for (game& g : src) g.cookie = COOKIE;
-  EXPECT_EQ(dumpbytes(games, 12), dumpbytes(src.data(), 12));
-  EXPECT_EQ(sports::missederror, 0);
-}
-
-TEST_F(TableTest, EmptyTableDumpsAnEmptyFileOverTheOldOne) {
-  spit("BEEP.DMP", std::string(532, 'x'));
-  ASSERT_TRUE(sports::debugdump("BEEP.DMP"));
-  EXPECT_TRUE(fs::exists("BEEP.DMP"));
-  EXPECT_EQ(fs::file_size("BEEP.DMP"), 0u);
-  gamecount = 4;
-  sports::debugload("BEEP.DMP");
-  EXPECT_EQ(gamecount, 0);
-}
-
-TEST_F(TableTest, PartialLastRecordIsIgnored) {
-  std::vector<game> src = randomgames(13, 2);
-  spit("debug.dat", dumpbytes(src.data(), 13).substr(0, 3200));
-  games[12] = goodgame(777);
-  sports::debugload("debug.dat");
-  ASSERT_EQ(gamecount, 12);
-  EXPECT_EQ(games[11].seq, src[11].seq);
-  EXPECT_EQ(games[12].seq, 777);  // the 8 stray bytes went nowhere
-}
-
-TEST_F(TableTest, ReloadStopsAtTheTableSize) {
-  std::vector<game> src = randomgames(MAXGAMES + 5, 3);
-  spit("debug.dat", dumpbytes(src.data(), MAXGAMES + 5));
-  sports::debugload("debug.dat");
-  ASSERT_EQ(gamecount, MAXGAMES);
-  src[MAXGAMES - 1].cookie = COOKIE;
-  EXPECT_EQ(dumpbytes(&games[MAXGAMES - 1], 1), dumpbytes(&src[MAXGAMES - 1], 1));
-}
-
-TEST_F(TableTest, MissingDumpLeavesTheTableAlone) {
-  add(goodgame(1));
-  add(goodgame(2));
-  EXPECT_EQ(capturestdout([] { sports::debugload("debug.dat"); }), "");
-  EXPECT_EQ(gamecount, 2);
-  EXPECT_EQ(games[1].seq, 2);
-}
-
-// Whatever the file holds, the reload and the check that follows it leave a table whose fields
-// are all in range; the sanitizer run shows that nothing reads or writes out of bounds.
-TEST_F(TableTest, AnyDumpContentLoadsAndIsRepaired) {
-  const size_t lengths[] = {0, 1, 265, 266, 267, 531, 2 * 266 + 133, 100 * 266 + 7, 200 * 266};
-  unsigned seed = 10;
-  for (size_t len : lengths) {
-    SCOPED_TRACE(len);
-    std::vector<game> src = randomgames(200, seed++);
-    spit("debug.dat", dumpbytes(src.data(), 200).substr(0, len));
-    sports::debugload("debug.dat");
-    size_t whole = std::min<size_t>(len / 266, MAXGAMES);
-    ASSERT_EQ(gamecount, whole);
-    capturestdout([] { sports::checkcookie("load"); });
-    for (int i = 0; i < gamecount; ++i) {
-      const game& g = games[i];
-      EXPECT_EQ(g.cookie, COOKIE);
-      EXPECT_TRUE(sports::validdate(g.day));
-      EXPECT_TRUE(g.seq >= 0 && g.seq <= 999);
-      EXPECT_TRUE(g.homescore >= 0 && g.homescore <= 200);
-      EXPECT_TRUE(g.visitscore >= 0 && g.visitscore <= 200);
-      EXPECT_TRUE(sports::validteam(g.hometeam) && sports::validteam(g.visitteam));
-      EXPECT_LE(g.status, 100);
+// After a quick check (nothing pending, the game in focus as it was when last found sound), the
+// next check still looks at the game in focus when any byte that the check reads has changed:
+// each byte of the date, the teams, the scores, the status, the rotation number and the cookie.
+// A byte is damaged with the first of three values that makes the whole check report it.
+TEST_F(TableCheckTest, WatchedCheckSeesEveryCheckedByteOfTheFocusAfterAQuickCheck) {
+  struct Field {
+    const char* name;
+    size_t offset, size;
+  } fields[] = {
+      {"day", offsetof(game, day), sizeof(date)},
+      {"visitteam", offsetof(game, visitteam), 2},
+      {"hometeam", offsetof(game, hometeam), 2},
+      {"visitscore", offsetof(game, visitscore), 2},
+      {"homescore", offsetof(game, homescore), 2},
+      {"status", offsetof(game, status), 2},
+      {"seq", offsetof(game, seq), 2},
+      {"cookie", offsetof(game, cookie), 2},
+  };
+  for (const Field& f : fields) {
+    int reported = 0;
+    for (size_t byte = f.offset; byte < f.offset + f.size; ++byte) {
+      for (unsigned char value : {0xff, 0x00, 0x7f}) {
+        SCOPED_TRACE(std::string(f.name) + " byte " + std::to_string(byte - f.offset) +
+                     " := " + std::to_string(value));
+        Runs r = bothways(5, [&] {
+          sports::CheckWatch w;
+          sports::checkfocus(2);
+          sports::checkcookie("a");
+          sports::checkcookie("b");  // the quick one
+          reinterpret_cast<unsigned char*>(&games[2])[byte] = value;
+          sports::checkcookie("c");
+        });
+        EXPECT_EQ(r.out[1], r.out[0]);
+        EXPECT_EQ(r.tables[1], r.tables[0]);
+        if (!r.out[0].empty()) {
+          ++reported;
+          break;
+        }
+      }
     }
+    // Every field can be damaged into a report: the low byte of a rotation number alone cannot.
+    EXPECT_GE(reported, f.size == 2 && std::string(f.name) == "seq" ? 1 : static_cast<int>(f.size))
+        << f.name;
   }
 }
 
-// A file size limit makes the write of the new dump fail half way, as a full disk would.
-TEST_F(TableTest, FailedDumpLeavesTheOldFileWhole) {
-  std::vector<game> old = randomgames(1, 4);
-  spit("debug.dat", dumpbytes(old.data(), 1));
-  for (const game& g : randomgames(12, 5)) add(g);
-
-  struct rlimit saved;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  struct sigaction ign {}, prev {};
-  ign.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ign, &prev);
-  struct rlimit small = saved;
-  small.rlim_cur = 1000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  bool ok = sports::debugdump("debug.dat");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  sigaction(SIGXFSZ, &prev, nullptr);
-
-  EXPECT_FALSE(ok);
-  EXPECT_EQ(slurp("debug.dat"), dumpbytes(old.data(), 1));
-  EXPECT_EQ(slurp("ERRORS.LOG"), "04/12 09:05 - Couldn't write dump file debug.dat.\r\n");
-  // No half-written file is left beside it.
-  for (const auto& e : fs::directory_iterator("."))
-    EXPECT_TRUE(e.path().filename() == "debug.dat" || e.path().filename() == "ERRORS.LOG")
-        << e.path();
+// A game inserted at the index of the game in focus, or in front of it, moves that game up one
+// place, and the damage done to it while it was in focus is reported at its new index.
+TEST_F(TableCheckTest, InsertAtOrBeforeTheFocusKeepsTheOldFocusPending) {
+  struct Case {
+    const char* name;
+    int seq;  // of the game inserted: 102 goes in at index 2, 101 at index 1
+    const char* messages;
+  } cases[] = {
+      {"at the focus's index", 102, "*BAD SEQ 3 10 :b*\r\n"},
+      {"before the focus", 101, "*BAD SEQ 3 10 :b*\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectbothways(
+        5,
+        [&] {
+          sports::CheckWatch w;
+          sports::checkcookie("a");
+          sports::checkfocus(2);
+          games[2].hometeam = 10;
+          game key = goodgame(c.seq);
+          game* f = sports::gameinsert(&key);
+          ASSERT_NE(f, nullptr);
+          sports::checkinserted(static_cast<int>(f - games));
+          sports::checkcookie("b");
+        },
+        c.messages);
+  }
 }
 
-// ---- prune and removegame ----
-
-TEST_F(TableTest, PruneRemovesEarlierGamesAndKeepsTheOrder) {
-  add(goodgame(1, mkdate(4, 11, 1997)));
-  add(goodgame(2, mkdate(4, 12, 1997)));
-  add(goodgame(3, mkdate(3, 30, 1997)));
-  add(goodgame(4, mkdate(4, 11, 1997)));
-  add(goodgame(5, mkdate(4, 13, 1997)));
-  add(goodgame(6, mkdate(1, 2, 1998)));
-  add(goodgame(7, mkdate(12, 31, 1996)));
-  add(goodgame(8, mkdate(4, 12, 1997)));
-  EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 4 games.\r\n");
-  ASSERT_EQ(gamecount, 4);
-  const int kept[] = {2, 5, 6, 8};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(games[i].seq, kept[i]) << i;
-  const game zero{};
-  for (int i = 4; i < 8; ++i) EXPECT_EQ(dumpbytes(&games[i], 1), dumpbytes(&zero, 1)) << i;
-}
-
-TEST_F(TableTest, PruneOfAnEmptyTableReportsNone) {
-  EXPECT_EQ(capturestdout([] { sports::prune(mkdate(4, 12, 1997)); }), "Pruned 0 games.\r\n");
-  EXPECT_EQ(gamecount, 0);
-}
-
-TEST_F(TableTest, RemovegameMovesLaterRecordsDown) {
-  for (int s = 1; s <= 4; ++s) add(goodgame(s));
-  sports::removegame(1);
-  ASSERT_EQ(gamecount, 3);
-  EXPECT_EQ(games[0].seq, 1);
-  EXPECT_EQ(games[1].seq, 3);
-  EXPECT_EQ(games[2].seq, 4);
-  sports::removegame(2);  // the last one
-  ASSERT_EQ(gamecount, 2);
-  EXPECT_EQ(games[1].seq, 3);
-  sports::removegame(2);  // not in use: ignored
-  sports::removegame(-1);
-  EXPECT_EQ(gamecount, 2);
+// A game that a check could not make sound stays under watch; an insert in front of it that moves
+// it from index 63 to 64, across the first 64 indexes, keeps it so.
+TEST_F(TableCheckTest, AnUnsoundGameStaysPendingAcrossTheWordBoundary) {
+  constexpr int64_t YEAR2149 = 5680000000;  // a repaired date is then no valid date
+  expectbothways(
+      70,
+      [&] {
+        clock_.set(YEAR2149);
+        games[63].day = mkdate(0, 0, 0);
+        sports::CheckWatch w;
+        sports::checkcookie("a");
+        game key = goodgame(110);  // goes in at index 10
+        game* f = sports::gameinsert(&key);
+        ASSERT_EQ(f, &games[10]);
+        sports::checkinserted(10);
+        sports::checkcookie("b");
+      },
+      "*BAD DATE 63 (0/0/0) :a*\r\n*BAD DATE 64 (c/1c/865) :b*\r\n");
 }
 
 }  // namespace
