@@ -38,20 +38,6 @@ constexpr int QUIETMS = 700;         // keys: the console has said what it had t
 constexpr int KEYSLONGESTMS = 10000; // keys: however much the console goes on writing
 constexpr int STATUSWAITMS = 10000;
 
-const char USAGE[] =
-    "Usage: sportsctl attach SITE\n"
-    "       sportsctl keys SITE KEYS...\n"
-    "       sportsctl status SITE\n"
-    "       sportsctl --help | --version\n"
-    "SITE is a site directory (with a /: ./east, /srv/sports) or the name of a site under\n"
-    "/srv/sports (east for /srv/sports/east).\n"
-    "  attach  the terminal to the site's console, raw; Ctrl-] detaches, and Q asks\n"
-    "          \"Stop the site? (y/n)\" before it is sent.\n"
-    "  keys    sends KEYS as typed at the console and prints its answer; \\r is Enter, \\e ESC,\n"
-    "          \\b Backspace, \\t Tab, \\\\ a backslash, \\xNN any byte.\n"
-    "  status  the site's state: running since when, today, the stories, beeps, pages, errors.\n"
-    "Exit codes: 0 = done, 1 = the site is not running, 2 = bad arguments, 3 = refused.\n";
-
 // sitedir(arg): the directory of SITE: the argument itself when it holds a "/" or is "." or "..",
 // else the site of that name under SITES.
 std::string sitedir(const std::string& arg) {
@@ -299,6 +285,20 @@ int status(const std::string& dir) {
   row("Consoles", std::to_string(f.get("sports_console_clients")) + " attached");
   return DONE;
 }
+
+const char USAGE[] =
+    "Usage: sportsctl attach SITE\n"
+    "       sportsctl keys SITE KEYS...\n"
+    "       sportsctl status SITE\n"
+    "       sportsctl --help | --version\n"
+    "SITE is a site directory (with a /: ./east, /srv/sports) or the name of a site under\n"
+    "/srv/sports (east for /srv/sports/east).\n"
+    "  attach  the terminal to the site's console, raw; Ctrl-] detaches, and Q asks\n"
+    "          \"Stop the site? (y/n)\" before it is sent.\n"
+    "  keys    sends KEYS as typed at the console and prints its answer; \\r is Enter, \\e ESC,\n"
+    "          \\b Backspace, \\t Tab, \\\\ a backslash, \\xNN any byte.\n"
+    "  status  the site's state: running since when, today, the stories, beeps, pages, errors.\n"
+    "Exit codes: 0 = done, 1 = the site is not running, 2 = bad arguments, 3 = refused.\n";
 
 // run(argc, argv): the whole program; returns the exit code.
 int run(int argc, char** argv) {
