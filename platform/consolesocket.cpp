@@ -147,9 +147,9 @@ int countedclients() {
 // counted client's going starts socketgonems.
 void endclient(Client& c, const std::string& line) {
   if (c.fd < 0) return;
+  if (!line.empty()) tell(line);  // logged before the client can see the end
   close(c.fd);
   c.fd = -1;
-  if (!line.empty()) tell(line);
   if (c.counted && countedclients() == 0) server.gone = elapsedms();
 }
 
@@ -224,15 +224,15 @@ bool acceptall() {
     std::string who = username(cred.uid) + " (uid " + std::to_string(cred.uid) + ")";
     if (!peerallowed(cred.uid, cred.gid, peergroups(fd, cred.uid, cred.gid), server.self,
                      server.dirgid)) {
+      tell("Console refused: " + who + ", not allowed");  // logged before the client sees it
       refuse(fd, "this console is open to root, " + username(server.self) +
                      " and the group " + groupname(server.dirgid) + " only.");
-      tell("Console refused: " + who + ", not allowed");
       continue;
     }
     if (static_cast<int>(server.clients.size()) >= MAXCLIENTS) {
-      refuse(fd, std::to_string(MAXCLIENTS) + " clients are attached already.");
       tell("Console refused: " + who + ", " + std::to_string(MAXCLIENTS) +
            " clients attached already");
+      refuse(fd, std::to_string(MAXCLIENTS) + " clients are attached already.");
       continue;
     }
     int sndbuf = CLIENTSNDBUF;

@@ -73,6 +73,15 @@ class Client {
     }
     return true;
   }
+  // waitcount(text, n, ms): reads until the output holds text n times.
+  bool waitcount(const std::string& text, int n, int ms) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (count(out_, text) < n) {
+      if (ended_ || std::chrono::steady_clock::now() >= until) return false;
+      readsome(50);
+    }
+    return true;
+  }
   // drain(ms): reads until the connection ends or ms pass; true when it ended.
   bool drain(int ms) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -302,10 +311,14 @@ TEST(Console, AClientThatNeverReadsIsDroppedAndHoldsNothingUp) {
   ASSERT_TRUE(taken(site.s.path("feed/A.TSN"), 2000));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(500));
 
-  // Some 300 KB of game screens, read by a script's client.
-  e2e::Result keys = sportsctl({"keys", site.s.dir(), std::string(250, '+')});
-  EXPECT_EQ(keys.code, 0) << keys.err;
-  EXPECT_GT(keys.out.size(), 200000u);
+  // Some 220 KB of game screens, asked for by a client that reads them, a batch of 25 once it
+  // has read the last, so that it never falls far behind however busy the machine is.
+  Client reader(site.s.dir(), KEYS);
+  for (int batch = 1; batch <= 10; ++batch) {
+    reader.send(std::string(25, '+'));
+    ASSERT_TRUE(reader.waitcount("SEQ ", 25 * batch, 10000)) << "the client that reads is served";
+  }
+  EXPECT_GT(reader.out().size(), 200000u);  // far past what the stuck client may hold
   EXPECT_TRUE(contains(site.s.read("EVENTS.LOG"),
                        " - Console dropped: root (uid 0) took no output past 64 KB\r\r\n"))
       << site.s.read("EVENTS.LOG");
@@ -316,7 +329,8 @@ TEST(Console, AClientThatNeverReadsIsDroppedAndHoldsNothingUp) {
 }
 
 // A client that floods keys gets one a turn, as the console does: the feed is taken between them.
-// The site is stopped while twenty stories and the flood come, so both wait for it at once.
+// The site is stopped while twenty stories and the flood come, so both wait for it at once. (The
+// answers to 300 keys stay within the client's buffer, should the test read them late.)
 TEST(Console, FloodedKeysAreTakenOneATurnWithTheFeedBetween) {
   e2e::Site site;
   tablesite(site);
@@ -331,12 +345,12 @@ TEST(Console, FloodedKeysAreTakenOneATurnWithTheFeedBetween) {
     std::snprintf(name, sizeof name, "S%02d.TSN", i);
     dropstory(site.s.path("feed"), name, BRIEF);
   }
-  flood.send(std::string(600, '?'));
+  flood.send(std::string(300, '?'));
   kill(pid, SIGCONT);
   ASSERT_TRUE(flood.waitfor("opening  feed/S19.TSN", 10000)) << flood.out().substr(0, 2000);
   flood.drain(1000);
   const std::string& out = flood.out();
-  EXPECT_EQ(count(out, "Newday:"), 600);
+  EXPECT_EQ(count(out, "Newday:"), 300);
   size_t first = out.find("opening  feed/S00.TSN"), last = out.find("opening  feed/S19.TSN");
   int beforefirst = count(out.substr(0, first), "Newday:");
   int beforelast = count(out.substr(0, last), "Newday:");
