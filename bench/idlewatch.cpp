@@ -7,7 +7,9 @@
 //     MODE is how the program is connected: "end" (standard input /dev/null, at its end from the
 //     start, as a service unit gives it; standard output a pipe, the journal), "pipe" (standard
 //     input a pipe that stays open and silent; standard output a pipe) or "tty" (both a pseudo
-//     terminal, an operator's console). Once the first status line has come and a moment more has
+//     terminal, an operator's console) or "attached" (as "end", with one client attached to the
+//     console socket, .console in the current directory, and reading all it gets, as an
+//     operator's sportsctl attach would). Once the first status line has come and a moment more has
 //     passed, counts over SECONDS the program's voluntary context switches (its wake-ups, from
 //     /proc/PID/status), the processor time it used (/proc/PID/schedstat, in nanoseconds) and the
 //     bytes it wrote to standard output. Prints "SWITCHES CPU-SECONDS BYTES".
@@ -23,6 +25,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,8 +149,43 @@ void finish(const Started& s) {
   waitpid(s.pid, nullptr, 0);
 }
 
+// attachclient(): a client of the console socket in the current directory, attached as sportsctl
+// attach would attach it, reading nothing yet; -1 when it cannot connect.
+int attachclient() {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, ".console", sizeof addr.sun_path - 1);
+  const char hello[] = "sportsctl 1 attach\n";
+  if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      send(fd, hello, sizeof hello - 1, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof hello - 1)) {
+    return -1;
+  }
+  return fd;
+}
+
+// drainboth(out, client, ms, text): drain() of the program's output while the client's output is
+// read and dropped.
+void drainboth(int out, int client, int ms, std::string& text) {
+  auto end = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+    if (left <= 0) return;
+    pollfd p[2] = {{out, POLLIN, 0}, {client, POLLIN, 0}};
+    if (poll(p, 2, left) <= 0) continue;
+    char buf[4096];
+    if (p[0].revents) {
+      ssize_t n = read(out, buf, sizeof buf);
+      if (n > 0) text.append(buf, static_cast<size_t>(n));
+    }
+    if (p[1].revents && recv(client, buf, sizeof buf, 0) <= 0) return;
+  }
+}
+
 int idle(const std::string& mode, int seconds, char** argv) {
-  Started s = start(mode, argv);
+  bool attached = mode == "attached";
+  Started s = start(attached ? "end" : mode, argv);
   std::string out;
   auto until = Clock::now() + std::chrono::seconds(20);
   while (out.find("Ftp ? - ") == std::string::npos && Clock::now() < until) {
@@ -158,10 +197,25 @@ int idle(const std::string& mode, int seconds, char** argv) {
     return 1;
   }
   drain(s.out, 500, out);  // the start's last writes and the first turns
+  int client = -1;
+  if (attached) {
+    client = attachclient();
+    if (client < 0) {
+      std::fprintf(stderr, "idlewatch: no console socket to attach to\n");
+      finish(s);
+      return 1;
+    }
+    std::string greeting;
+    drainboth(s.out, client, 500, greeting);  // the greeting, the status line drawn for it
+  }
   long sw0 = switches(s.pid);
   long long cpu0 = cpu(s.pid);
   std::string during;
-  drain(s.out, seconds * 1000, during);
+  if (attached) {
+    drainboth(s.out, client, seconds * 1000, during);
+  } else {
+    drain(s.out, seconds * 1000, during);
+  }
   long sw1 = switches(s.pid);
   long long cpu1 = cpu(s.pid);
   finish(s);
@@ -231,7 +285,7 @@ int main(int argc, char** argv) {
     return stories(std::atoi(argv[2]), argv[3], argv + 4);
   }
   std::fprintf(stderr,
-               "usage: idlewatch idle end|pipe|tty SECONDS program [arguments...]\n"
+               "usage: idlewatch idle end|pipe|tty|attached SECONDS program [arguments...]\n"
                "       idlewatch stories N feed program [arguments...]\n");
   return 2;
 }

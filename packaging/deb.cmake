@@ -38,7 +38,9 @@ coming days' games, and writes the page files that subscribers' pagers
 show, handing them to the paging transmitter through the site's batch
 files on a fixed beep interval. Beside it come the batch-file tools
 PAGEPACK (the paging packet builder), ROWCYCLE, ARCHPICK, CLOCKHIT,
-TICKGATE and WEEKPICK, and PAGEVIEW, the operator's preview of every page.
+TICKGATE and WEEKPICK, PAGEVIEW, the operator's preview of every page,
+and sportsctl, which attaches to the console of a running site, sends it
+keys and shows its state.
 .
 A site runs as an instance of sports@.service in /srv/sports/NAME; the
 demo site in /usr/share/sports/site is where a new site starts.")

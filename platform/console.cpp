@@ -13,7 +13,9 @@
 // console goes out as a text line of its own, without carriage returns, error lines with the
 // priority prefix the journal reads from a stream. All the console knows is kept in one record,
 // `console`; the signal handlers read only its two flags of type sig_atomic_t and the terminal's
-// saved settings.
+// saved settings. The clients of the console socket (consolesocket.h) are one more source of
+// keys, read in the same waits as standard input, and get a copy of all standard output as it
+// stands, carriage returns and all, as a terminal would.
 #include "platform/console.h"
 
 #include <fcntl.h>
@@ -24,6 +26,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -35,6 +38,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/consolesocket.h"
 #include "platform/keys.h"
 #include "platform/signals.h"
 #include "platform/text.h"
@@ -61,6 +65,16 @@ struct JournalLine {
   bool ended = false;    // a CR ended the line last: an LF right after it ends nothing more
 };
 
+// A prompt opened by a client's key waits this long for another client once the last one has
+// gone (killed mid-edit, say); then it ends as ESC ends it and the loop goes on.
+constexpr int64_t ORPHANMS = 60000;
+
+// A decoded key and where it came from: the console's own input or a client of the socket.
+struct Key {
+  int value;
+  bool client;
+};
+
 // The console: the keyboard, the test keys that stand in for it, and the output.
 struct Console {
   // The keyboard.
@@ -71,7 +85,11 @@ struct Console {
   struct termios saved {};                // its settings before consoleinit
   struct termios rawsettings {};          // its settings in raw mode
   bool inputended = false;                // standard input has no more bytes
-  std::deque<int> keys;                   // decoded keys ready for getch
+  std::deque<Key> keys;                   // decoded keys ready for getch
+  bool lastfromclient = false;            // the key getch gave last came from a client
+  int64_t lastkeepalive = 0;              // elapsedms() of the last sign of life from a prompt
+  long keepalivems = 0;                   // the watchdog's time; 0 for none (setpromptkeepalive)
+  void (*keepalivesign)() = nullptr;      // sends the watchdog its sign
   std::vector<unsigned char> pending;     // terminal bytes not yet decoded (a partial sequence)
 
   // The test keys.
@@ -261,7 +279,10 @@ void tojournal(int fd, const char* p, size_t n, bool error) {
 // output; into the journal a line at a time, elsewhere as it stands. error: the output reports an
 // error (everything on standard error does).
 void put(int fd, const char* p, size_t n, bool error) {
-  if (fd == 1) console.written += n;
+  if (fd == 1) {
+    console.written += n;
+    socketcopy(p, n);
+  }
   lookatoutput();
   if (console.journal[fd]) {
     tojournal(fd, p, n, error || fd == 2);
@@ -275,16 +296,23 @@ void put(int fd, const char* p, size_t n, bool error) {
 void decodepending(bool flush) {
   std::vector<int> got;
   size_t used = decodekeys(console.pending.data(), console.pending.size(), flush, got);
-  console.keys.insert(console.keys.end(), got.begin(), got.end());
+  for (int k : got) console.keys.push_back({k, false});
   console.pending.erase(console.pending.begin(),
                         console.pending.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
-// readinput(waitms): waits up to waitms (-1: without limit) for standard input and takes what
-// has come. Returns the number of bytes taken; 0 when none came (time-out, a signal, or the end
-// of input, which sets inputended).
+// readinput(waitms): waits up to waitms (-1: without limit) for standard input (while it can
+// still give keys) and the console socket's clients, and takes what has come: the clients' keys go
+// to the queue at once. Returns the number of bytes taken from standard input; 0 when none came
+// (time-out, a signal, the end of input, which sets inputended, or only a client's news).
 size_t readinput(int waitms) {
-  struct pollfd fd = {0, POLLIN, 0};
+  std::vector<pollfd> fds;
+  if (!console.inputended) fds.push_back({0, POLLIN, 0});
+  size_t first = fds.size();
+  socketwatch(fds);
+  if (fds.empty()) return 0;
+  int due = socketwaitms();
+  if (due >= 0 && (waitms < 0 || due < waitms)) waitms = due;
   int ready;
   if (waitms != 0) {
     // The stop signals are let in only inside ppoll, so one that comes just before the wait
@@ -297,12 +325,15 @@ size_t readinput(int waitms) {
       return 0;
     }
     struct timespec ts = {waitms / 1000, static_cast<long>(waitms % 1000) * 1000000L};
-    ready = ppoll(&fd, 1, waitms < 0 ? nullptr : &ts, &old);
+    ready = ppoll(fds.data(), fds.size(), waitms < 0 ? nullptr : &ts, &old);
     sigprocmask(SIG_SETMASK, &old, nullptr);
   } else {
-    ready = poll(&fd, 1, 0);
+    ready = poll(fds.data(), fds.size(), 0);
   }
-  if (ready <= 0) return 0;
+  std::vector<int> clientkeys;
+  socketserve(fds, first, clientkeys);  // on a time-out too: an escape sequence may be due
+  for (int k : clientkeys) console.keys.push_back({k, true});
+  if (ready <= 0 || first == 0 || fds[0].revents == 0) return 0;
   unsigned char buf[256];
   ssize_t n = ::read(0, buf, sizeof buf);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
@@ -314,14 +345,14 @@ size_t readinput(int waitms) {
   if (console.terminal) {
     console.pending.insert(console.pending.end(), buf, buf + got);
   } else {
-    console.keys.insert(console.keys.end(), buf, buf + got);
+    for (size_t i = 0; i < got; ++i) console.keys.push_back({buf[i], false});
   }
   return got;
 }
 
 // fill(waitms): tries to get at least one key into the queue, waiting up to waitms for input.
 void fill(int waitms) {
-  if (!console.keys.empty() || console.inputended) return;
+  if (!console.keys.empty() || (console.inputended && !socketlistening())) return;
   if (readinput(waitms) == 0 && console.pending.empty()) return;
   decodepending(false);
   // The rest of a sequence follows at once; if it does not, the ESC was the ESC key.
@@ -332,7 +363,45 @@ void fill(int waitms) {
   if (console.inputended) decodepending(true);
 }
 
+// clientprompt(): true while a prompt opened by a client's key is to wait for a client's keys:
+// while one is attached, and for ORPHANMS after the last has gone.
+bool clientprompt() {
+  if (!console.lastfromclient || !socketlistening()) return false;
+  int64_t gone = socketgonems();
+  return gone < ORPHANMS;
+}
+
+// promptwaitms(): how long the key wait of a prompt may last before getch looks again: until the
+// grace of a prompt whose client has gone is over, and at most half the watchdog's time, so a
+// prompt an operator takes a while over is no hang to the service manager; -1 without limit.
+int promptwaitms() {
+  if (!console.lastfromclient) return -1;
+  int64_t ms = -1;
+  int64_t gone = socketgonems();
+  if (gone >= 0) ms = std::max<int64_t>(ORPHANMS - gone, 1);
+  if (long dog = console.keepalivems; dog > 0) {
+    ms = ms < 0 ? dog / 2 : std::min<int64_t>(ms, dog / 2);
+  }
+  return static_cast<int>(ms);
+}
+
+// keepalive(): while a client's prompt waits, the service manager's watchdog gets its sign of life
+// every half of its time.
+void keepalive() {
+  long dog = console.keepalivems;
+  if (!console.lastfromclient || dog <= 0 || !console.keepalivesign) return;
+  int64_t now = elapsedms();
+  if (now - console.lastkeepalive < dog / 2) return;
+  console.lastkeepalive = now;
+  console.keepalivesign();
+}
+
 }  // namespace
+
+void setpromptkeepalive(long ms, void (*sign)()) {
+  console.keepalivems = sign ? ms : 0;
+  console.keepalivesign = sign;
+}
 
 void openstandardfds() {
   for (int fd = 0; fd <= 2; ++fd) {
@@ -369,7 +438,7 @@ bool kbhit(int waitms) {
   // Test keys never wait: a unit test has no use for the idle pause.
   if (console.testing) return console.testpos < console.testbuf.size();
   if (!console.keys.empty()) return true;
-  if (console.inputended) {
+  if (console.inputended && !socketlistening()) {
     sleepms(waitms);
     return false;
   }
@@ -383,12 +452,14 @@ int getch() {
     return static_cast<unsigned char>(console.testbuf[console.testpos++]);
   }
   while (console.keys.empty()) {
-    if (console.inputended || stoprequested()) return -1;
-    fill(-1);
+    if (stoprequested() || (console.inputended && !clientprompt())) return -1;
+    fill(promptwaitms());
+    keepalive();
   }
-  int k = console.keys.front();
+  Key k = console.keys.front();
   console.keys.pop_front();
-  return k;
+  console.lastfromclient = k.client;
+  return k.value;
 }
 
 void cputs(const char* s) { put(1, s, std::strlen(s), false); }

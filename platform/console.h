@@ -22,6 +22,12 @@ namespace platform {
 // thing in main. Cannot fail.
 void openstandardfds();
 
+// setpromptkeepalive(ms, sign): while a prompt opened by a client's key waits for its keys, sign()
+// is called at least every half of ms, so that a service manager's watchdog of ms milliseconds
+// sees an operator who takes a while over a field as alive. The notify protocol sets it when the
+// manager asks for a watchdog; 0 or no sign for none. Cannot fail.
+void setpromptkeepalive(long ms, void (*sign)());
+
 // consoleinit(): sets up the keyboard (raw mode when standard input is a terminal) and arranges
 // for the terminal to be restored at exit and on fatal signals, and while the program is stopped
 // from outside (SIGTSTP; raw again on SIGCONT). Safe to call more than once.

@@ -65,6 +65,7 @@ long readwatchdog() {
 void notifyinit() {
   if (notifyfd >= 0) close(notifyfd);
   notifyfd = -1;
+  setpromptkeepalive(0, nullptr);
   watchdog = readwatchdog();
   const char* env = std::getenv("NOTIFY_SOCKET");
   if (!env) return;
@@ -82,6 +83,8 @@ void notifyinit() {
   if (address[0] == '@') notifyaddr.sun_path[0] = '\0';
   notifylen = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address.size() +
                                      (address[0] == '@' ? 0 : 1));
+  // A prompt that waits on an operator's client keeps the watchdog fed meanwhile.
+  if (watchdog > 0) setpromptkeepalive(watchdog, [] { notify("WATCHDOG=1"); });
 }
 
 bool notifying() { return notifyfd >= 0; }

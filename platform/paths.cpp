@@ -5,6 +5,7 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -213,6 +214,18 @@ LinkTarget followlinks(const std::string& path) {
 bool linkrefused(const std::string& path) {
   LinkTarget t = followlinks(resolvename(path));
   return t.link && !t.follow;
+}
+
+std::string foreignowner(const std::string& dir) {
+  struct stat st;
+  if (geteuid() != 0 || stat(dir.c_str(), &st) != 0 || st.st_uid == 0) return "";
+  struct passwd pw {};
+  struct passwd* found = nullptr;
+  char buf[1024];
+  if (getpwuid_r(st.st_uid, &pw, buf, sizeof buf, &found) == 0 && found) {
+    return escapename(pw.pw_name);
+  }
+  return std::to_string(st.st_uid);
 }
 
 }  // namespace platform

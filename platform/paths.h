@@ -86,4 +86,10 @@ LinkTarget followlinks(const std::string& path);
 // name that is not there.
 bool linkrefused(const std::string& path);
 
+// foreignowner(dir): when the program runs as root and dir belongs to another user, that user's
+// name (the number when the account has none); "" otherwise, and when dir cannot be looked at.
+// Files root makes in such a directory would be root's, and the owner's own runs could not write
+// them. Cannot fail.
+std::string foreignowner(const std::string& dir);
+
 }  // namespace platform

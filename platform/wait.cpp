@@ -4,7 +4,8 @@
 // from the console, the feed directory's watch from the caller. A stop signal's handler writes a
 // byte into its pipe, so a signal that comes at any moment, just before the wait as well as
 // during it, ends the wait at once; the pipe is never emptied, since the program ends after a
-// stop anyway.
+// stop anyway. The console socket's descriptors are watched too: what a client brings is taken by
+// the next turn's key reading, which serves the socket.
 #include "platform/wait.h"
 
 #include <poll.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 
 #include "platform/console.h"
+#include "platform/consolesocket.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -39,15 +41,20 @@ Woken waitforwork(const std::vector<int>& fds, int64_t timeoutms) {
   for (int fd : fds) {
     if (fd >= 0) watched.push_back({fd, POLLIN, 0});
   }
+  size_t clients = watched.size();
+  socketwatch(watched);
+  // A client's unfinished escape sequence becomes a lone ESC when its time is up.
+  if (int due = socketwaitms(); due >= 0 && (timeoutms < 0 || due < timeoutms)) timeoutms = due;
 
   int limit = -1;
   if (timeoutms >= 0) limit = static_cast<int>(std::min(timeoutms, LONGESTWAITMS));
   int n = poll(watched.data(), watched.size(), limit);
   if (stoprequested()) return Woken::STOP;
   if (n <= 0) return Woken::TIMEOUT;
-  for (const pollfd& p : watched) {
+  for (size_t i = 0; i < watched.size(); ++i) {
+    const pollfd& p = watched[i];
     if (p.revents == 0) continue;
-    if (p.fd == keyfd) return Woken::KEY;
+    if (p.fd == keyfd || i >= clients) return Woken::KEY;
     if (p.fd != stopfd) return Woken::READY;
   }
   return Woken::TIMEOUT;

@@ -7,8 +7,10 @@
 // table of clock events, sports/events.h), shows the status line and lets the feed intake take at
 // most one story file. A turn that found nothing to do is followed by one wait in the layer
 // (platform/wait.h) on everything that can bring work: a key, news of the feed directory, a stop
-// signal, and the next moment of the table of clock events. This is the one file that knows every
-// subsystem: it holds the order in which things happen, the subsystems what happens.
+// signal, the operators' clients of the console socket, and the next moment of the table of
+// clock events. Before all that the run takes its site directory (sports/site.h). This is the one
+// file that knows every subsystem: it holds the order in which things happen, the subsystems what
+// happens.
 //
 // The console texts here (the banner, the messages of the keys, the new day and the beep) are what
 // sites, their operators and their log readers see: their spellings, their typos and their "\n\r"
@@ -20,6 +22,7 @@
 
 #include "platform/command.h"
 #include "platform/console.h"
+#include "platform/consolesocket.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/notify.h"
@@ -40,6 +43,7 @@
 #include "sports/odds/wizard.h"
 #include "sports/pages/boards.h"
 #include "sports/pages/schedule.h"
+#include "sports/site.h"
 
 namespace sports {
 namespace {
@@ -71,6 +75,7 @@ void runnewday() {
   std::snprintf(loop.newdaycommand, sizeof loop.newdaycommand, "NEWDAY.BAT %04d%02d%02d",
                 today.da_year, today.da_mon, today.da_day);
   platform::runcommand(loop.newdaycommand);
+  notenewday();
   platform::cputs("creating PROCESSED directory just in case...\n\r");
   createProcessedDir(loop.switches.tsnpath);
 }
@@ -102,6 +107,7 @@ void beepcycle(const time& t) {
   debugdump("debug.dat");
   checkfeedpath();
   notebeep(t);
+  writefigures(loop.switches, true);
 }
 
 // showstate(): the "?" key: today's date and the two daily flags.
@@ -201,7 +207,7 @@ bool turn() {
   showstatus(r.t);
   worked |= fire(Event::BEEP, r);
   bool story = readmore(loop.switches.tsnpath);
-  if (story) notestory();
+  if (story) notestory(storyslug());
   fire(Event::WATCHDOG, r);
   loop.turnclock = r;
   return worked || story;
@@ -253,8 +259,12 @@ int main(int argc, char** argv) {
   platform::cputs("Compiled " __DATE__ " at " __TIME__ "\n\r");
   platform::cprintf("Coreleft=%lu\n\r", platform::coreleft());
 
+  if (!readadmin(argc, argv, loop.switches)) {
+    if (int refused = takesite(argc, argv, loop.switches)) return refused;
+  }
   if (!readswitches(argc, argv, loop.switches)) return 2;
   statusinit(platform::outputisterminal());
+  notestart();
 
   platform::cputs("creating PROCESSED directory...\n\r");
   createProcessedDir(loop.switches.tsnpath);
@@ -282,6 +292,7 @@ int main(int argc, char** argv) {
   event("Startup");
   startevents();
   tellready();
+  writefigures(loop.switches, true);
 
   while (!loop.done) {
     if (!turn() && !loop.done) idlewait();
@@ -290,12 +301,14 @@ int main(int argc, char** argv) {
 
   freeinbuffer();
   bool dumped = debugdump("debug.dat");
+  writefigures(loop.switches, false);
   freegames();
   platform::cputs("\n\rGoodbye.\n\r");
   if (missederror != 0) {
     platform::errorprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
     platform::tone(1500, 1000);
   }
+  platform::consolerelease();  // the clients have seen the end; the socket goes
   // The table's changes are lost when the last dump failed: a service manager must not see success.
   return dumped ? 0 : DUMPFAILED;
 }

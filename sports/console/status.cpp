@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+#include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/consolesocket.h"
 #include "platform/notify.h"
 #include "sports/core/logs.h"
 
@@ -25,6 +27,14 @@ struct Status {
   long stories = 0;                  // stories taken
   std::string lastbeep = "none";     // the clock of the last beep's turn
   std::string lastservice;           // the STATUS= text last sent
+  unsigned long attaches = 0;        // consoleattaches() when the line was last written
+  // The operator's figures beyond those above.
+  int64_t started = 0;               // when the run started
+  long storiestoday = 0;             // stories taken since the start or the last new day
+  int64_t laststory = 0;             // when the last one was taken
+  std::string laststoryslug;         // its first line
+  int64_t lastbeepat = 0;            // when the last beep cycle ran
+  long beeps = 0;                    // beep cycles run
 };
 
 Status status;
@@ -41,10 +51,17 @@ void showstatus(const time& t) {
   char line[96];
   std::snprintf(line, sizeof line, "%s%2u:%02u:%02u\r", STATUSKEYS, t.ti_hour, t.ti_min,
                 t.ti_sec);
+  // An operator's client that has just attached gets the line at once, whatever the output is.
+  unsigned long attaches = platform::consoleattaches();
   if (!status.terminal) {
-    if (status.last == STATUSKEYS && status.end == platform::consoleoutput()) return;
+    if (status.last == STATUSKEYS && status.end == platform::consoleoutput() &&
+        attaches == status.attaches) {
+      return;
+    }
     status.last = STATUSKEYS;
   }
+  status.attaches = attaches;
+  platform::consolemark();  // a client attaching later is shown this line and what follows it
   platform::cputs(line);
   status.end = platform::consoleoutput();
 }
@@ -61,12 +78,33 @@ void toggleview() {
   }
 }
 
-void notestory() { ++status.stories; }
+void notestart() { status.started = platform::now(); }
+
+void notestory(const std::string& slug) {
+  ++status.stories;
+  ++status.storiestoday;
+  status.laststory = platform::now();
+  status.laststoryslug = slug;
+}
 
 void notebeep(const time& t) {
   char when[16];
   std::snprintf(when, sizeof when, "%02u:%02u:%02u", t.ti_hour, t.ti_min, t.ti_sec);
   status.lastbeep = when;
+  status.lastbeepat = platform::now();
+  ++status.beeps;
+}
+
+void notenewday() { status.storiestoday = 0; }
+
+void runfigures(Figures& f) {
+  f.started = status.started;
+  f.stories = status.stories;
+  f.storiestoday = status.storiestoday;
+  f.laststory = status.laststory;
+  f.laststoryslug = status.laststoryslug;
+  f.lastbeep = status.lastbeepat;
+  f.beeps = status.beeps;
 }
 
 std::string servicestatus() {

@@ -4,12 +4,14 @@
 // written every turn, each one over the last, so its clock ticks; into a pipe, a file or a journal
 // only after other output, so an idle service logs nothing. V (view mode) leaves it out. The
 // service manager, when one listens, gets a sign of life from the loop with a status line of its
-// own: the stories taken, the last beep and the errors.
+// own: the stories taken, the last beep and the errors. The same counts, with their times, are
+// part of the operator's figures (sports/core/metrics.h).
 #pragma once
 
 #include <string>
 
 #include "sports/core/game.h"
+#include "sports/core/metrics.h"
 
 namespace sports {
 
@@ -28,11 +30,23 @@ bool statusticks();
 // toggleview(): the V key: view mode, without the status line, on or off, saying which.
 void toggleview();
 
-// notestory(): one more story taken, for the manager's status line.
-void notestory();
+// notestart(): the run starts now, for the operator's figures.
+void notestart();
 
-// notebeep(t): a beep cycle ran in the turn that read the clock t, for the manager's status line.
+// notestory(slug): one more story taken, its first line `slug`, for the manager's status line and
+// the operator's figures.
+void notestory(const std::string& slug);
+
+// notebeep(t): a beep cycle ran in the turn that read the clock t, for the manager's status line
+// and the operator's figures.
 void notebeep(const time& t);
+
+// notenewday(): the new day began: the stories of the day count from 0 again.
+void notenewday();
+
+// runfigures(f): puts the figures the status lines keep (the start, the stories, the beeps) into
+// f. Cannot fail.
+void runfigures(Figures& f);
 
 // servicestatus(): the status line that the service manager shows: "N stories taken, last beep
 // HH:MM:SS, N errors" ("1 story taken" for one, "none" before the first beep).

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "sports/core/logs.h"
+#include "sports/core/metrics.h"
 #include "sports/core/settings.h"
 
 namespace sports {
@@ -65,12 +66,18 @@ int PageFile::credits() { return put(credittext(c1str) + "\n") + put(credittext(
 bool PageFile::close() {
   if (replacing_) {
     replacing_ = false;
-    if (replacement_.commit()) return true;
+    if (replacement_.commit()) {
+      ++pageswritten;
+      return true;
+    }
     error(log_.unwritten, name_.c_str());  // the old file is as it was
     return false;
   }
   if (!file_.isopen()) return false;
-  if (file_.close()) return true;
+  if (file_.close()) {
+    ++pageswritten;
+    return true;
+  }
   error(log_.unwritten, name_.c_str());
   platform::discardfile(name_);
   return false;

@@ -6,6 +6,7 @@
 #include "sports/core/settings.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
@@ -66,14 +67,39 @@ bool helpword(const char* arg) {
          std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "-H") == 0;
 }
 
+// adminswitch(arg): true for an administrator's switch: --allow-root or --metrics=FILE.
+bool adminswitch(const char* arg) {
+  return std::strcmp(arg, ALLOWROOT) == 0 ||
+         std::strncmp(arg, METRICSSWITCH, std::strlen(METRICSSWITCH)) == 0;
+}
+
+// isswitch(arg): true for an argument the switches are read from: one that begins with "/", or an
+// administrator's switch.
+bool isswitch(const char* arg) { return arg[0] == '/' || adminswitch(arg); }
+
 }  // namespace
+
+bool readadmin(int argc, char** argv, Switches& sw) {
+  bool help = argc > 1 && helpword(argv[1]);
+  if (const char* env = std::getenv(METRICSVARIABLE)) sw.metrics = env;
+  for (int i = 1; i < argc && isswitch(argv[i]); ++i) {
+    const char* arg = argv[i];
+    if (arg[0] == '/' && arg[1] == '?') help = true;
+    if (std::strcmp(arg, ALLOWROOT) == 0) sw.allowroot = true;
+    if (std::strncmp(arg, METRICSSWITCH, std::strlen(METRICSSWITCH)) == 0) {
+      sw.metrics = arg + std::strlen(METRICSSWITCH);
+    }
+  }
+  return help;
+}
 
 bool readswitches(int argc, char** argv, Switches& sw) {
   if (argc > 1 && helpword(argv[1])) {
     usage();
     return false;
   }
-  for (int i = 1; i < argc && argv[i][0] == '/'; ++i) {
+  for (int i = 1; i < argc && isswitch(argv[i]); ++i) {
+    if (adminswitch(argv[i])) continue;  // read by readadmin
     const char* arg = argv[i];
     const char* value = arg[1] ? arg + 2 : arg + 1;
     switch (std::toupper(static_cast<unsigned char>(arg[1]))) {

@@ -146,7 +146,10 @@ void takepitcher(char* pitch, const char* field) {
 
 }  // namespace
 
+long wizardrows = 0;
+
 void readwizardfile(const char* name) {
+  wizardrows = 0;
   platform::cprintf("opening wizard %s...", name);
   platform::File f;
   if (!f.open(name, platform::File::Read, true)) {
@@ -156,7 +159,10 @@ void readwizardfile(const char* name) {
   platform::cputs("reading wizard...");
   CheckWatch watch;  // the rows change one game at a time: see readwizardrow
   char buf[ROWREAD + 2];
-  while (f.gets(buf, ROWREAD + 1)) readwizardrow(buf);
+  while (f.gets(buf, ROWREAD + 1)) {
+    readwizardrow(buf);
+    ++wizardrows;
+  }
   platform::cputs("done.\r\n");
   f.close();
 }

@@ -18,9 +18,11 @@ constexpr int ROWLENGTH = 123;  // positions of a row that are read; the rest is
 extern const char* const ROWTEMPLATE;  // what positions 0 to 38 of every row must match
 
 // readwizardfile(name): reads the odds file of that name into the table, one row (or piece of a
-// row of more than ROWREAD characters) at a time. A file that cannot be opened is reported on
-// the console and changes nothing. Bad rows are logged to ERRORS.LOG and skipped.
+// row of more than ROWREAD characters) at a time, and counts them in wizardrows. A file that
+// cannot be opened is reported on the console and changes nothing (wizardrows 0). Bad rows are
+// logged to ERRORS.LOG and skipped.
 void readwizardfile(const char* name);
+extern long wizardrows;  // rows (and pieces of rows) the last readwizardfile read
 
 // readwizardrow(s): applies one row, a NUL-terminated text that may end with its line end. A row
 // that fails the template or has a bad sport digit, date or time is logged to ERRORS.LOG and

@@ -29,7 +29,8 @@ using testsupport::slurp;
 const std::string BUILD = std::string(TEST_BIN_DIR) + "/..";
 const std::string SOURCE = TEST_SOURCE_DIR;
 const std::vector<std::string> PROGRAMS = {"sports",   "PAGEPACK", "ROWCYCLE", "ARCHPICK",
-                                           "CLOCKHIT", "TICKGATE", "WEEKPICK", "PAGEVIEW"};
+                                           "CLOCKHIT", "TICKGATE", "WEEKPICK", "PAGEVIEW",
+                                           "sportsctl"};
 
 // install(dest, prefix): cmake --install of the build with the prefix, DESTDIR=dest. Returns the
 // run, for its exit code and output.

@@ -32,10 +32,11 @@ struct Page {
 };
 
 const std::vector<Page> PAGES = {
-    {"sports", "sports.8", {0, 1, 2, 3}},     {"PAGEPACK", "PAGEPACK.1", {0, 1, 2, 3}},
+    {"sports", "sports.8", {0, 1, 2, 3, 4}},     {"PAGEPACK", "PAGEPACK.1", {0, 1, 2, 3}},
     {"ROWCYCLE", "ROWCYCLE.1", {0, 2}},       {"ARCHPICK", "ARCHPICK.1", {0, 1, 2, 3}},
     {"CLOCKHIT", "CLOCKHIT.1", {0, 1}},       {"TICKGATE", "TICKGATE.1", {0, 1}},
     {"WEEKPICK", "WEEKPICK.1", {0, 1, 2}},    {"PAGEVIEW", "PAGEVIEW.1", {0, 1, 2, 3}},
+    {"sportsctl", "sportsctl.1", {0, 1, 2, 3}},
 };
 
 // section(page, name): the roff source of one section of the page, from its .SH line to the next;

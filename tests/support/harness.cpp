@@ -334,6 +334,57 @@ Result run(const Run& r) {
   return res;
 }
 
+Background::Background(Run r) {
+  r.tick = [this](const std::string& out) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (out.size() != out_.size()) {
+      out_ = out;
+      cv_.notify_all();
+    }
+    return stopping_;
+  };
+  thread_ = std::thread([this, r] {
+    Result res = run(r);
+    std::lock_guard<std::mutex> lock(m_);
+    result_ = res;
+    out_ = res.out;
+    done_ = true;
+    cv_.notify_all();
+  });
+}
+
+Background::~Background() {
+  stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+bool Background::waitfor(const std::string& text, int ms, size_t from) {
+  std::unique_lock<std::mutex> lock(m_);
+  return cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+    return done_ || (out_.size() > from && out_.find(text, from) != std::string::npos);
+  }) && out_.size() > from && out_.find(text, from) != std::string::npos;
+}
+
+std::string Background::out() {
+  std::lock_guard<std::mutex> lock(m_);
+  return out_;
+}
+
+Result Background::stop() {
+  {
+    std::unique_lock<std::mutex> lock(m_);
+    stopping_ = true;
+    cv_.wait(lock, [&] { return done_; });
+  }
+  if (thread_.joinable()) thread_.join();
+  return result_;
+}
+
+bool Background::ended() {
+  std::lock_guard<std::mutex> lock(m_);
+  return done_;
+}
+
 const std::string DEMOSITE = std::string(TEST_SOURCE_DIR) + "/examples/site";
 
 void copydemosite(const Scratch& s, Stories stories, const std::string& site) {

@@ -10,8 +10,11 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,6 +88,37 @@ Result runin(const Scratch& s, const std::string& program, std::vector<std::stri
 
 // crlf(s): s with every "\n" turned into "\r\n", for expected console texts.
 std::string crlf(const std::string& s);
+
+// A program that runs in the background while the test does other things: run() in a thread of
+// its own, its standard output shown to the test as it comes, and SIGTERM when the test says so.
+// The run's tick (Options::tick) is the Background's own.
+class Background {
+ public:
+  explicit Background(Run r);
+  // Stops the program (SIGTERM) and waits for its end.
+  ~Background();
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  // waitfor(text, ms, from): true once the standard output from byte `from` on holds text; false
+  // when ms milliseconds pass first, or the program ends without it.
+  bool waitfor(const std::string& text, int ms, size_t from = 0);
+  // out(): the standard output so far.
+  std::string out();
+  // stop(): SIGTERM (once), then the result once the program has ended. Later calls give the
+  // same result.
+  Result stop();
+  // ended(): true once the program has ended by itself or been stopped.
+  bool ended();
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::string out_;
+  bool stopping_ = false;
+  bool done_ = false;
+  Result result_;
+  std::thread thread_;
+};
 
 // The demo site in the source tree, and the two ways the demo lays it out in a scratch directory.
 extern const std::string DEMOSITE;
