@@ -29,9 +29,12 @@ for dir in . /tmp /var/tmp /dev/shm /dev/mqueue / /etc /usr /var /var/lib /var/l
     /srv/sports /root /home /run /dev; do
   try "write $dir" sh -c ": > '$dir/$mark'"
 done
-echo "in /srv/sports: $(ls -A /srv/sports | tr '\n' ' ')"
-echo "in /dev/shm: $(ls -A /dev/shm | tr '\n' ' ')"
-echo "in /dev/mqueue: $(ls -A /dev/mqueue | tr '\n' ' ')"
+# shellcheck disable=SC2046
+echo "in /srv/sports:" $(ls -A /srv/sports)
+# shellcheck disable=SC2046
+echo "in /dev/shm:" $(ls -A /dev/shm)
+# shellcheck disable=SC2046
+echo "in /dev/mqueue:" $(ls -A /dev/mqueue)
 
 try "see the other site's process" test -e "/proc/$pid"
 try "read through its root" sh -c "cat /proc/$pid/root/srv/sports/*/TEAMS.DAT"
