@@ -421,8 +421,10 @@ END
 machine_say "a site that keeps failing, a site that is not there"
 makesite north
 inside rm /srv/sports/north/TEAMS.DAT
+# Restarts every 3 seconds instead of 5: five starts take longer than systemd's own default
+# limit counts (ten seconds), so it is the unit's limit that stops them.
 inside sh -c 'mkdir -p /run/systemd/system/sports@north.service.d &&
-  printf "[Service]\nRestartSec=1\n" >/run/systemd/system/sports@north.service.d/quick.conf &&
+  printf "[Service]\nRestartSec=3\n" >/run/systemd/system/sports@north.service.d/quick.conf &&
   systemctl daemon-reload'
 from=$(cursor)
 said=$(inside systemctl start sports@north 2>&1)
@@ -431,7 +433,7 @@ Job for sports@north.service failed because the control process exited with erro
 See "systemctl status sports@north.service" and "journalctl -xeu sports@north.service" for details.
 END
 limited() { journal_since "$from" -u sports@north | grep -q 'Start request repeated too quickly'; }
-waitfor 30 limited
+waitfor 40 limited
 sleep 2
 expect "sports@north: restarted up to the start limit, then left" \
   "$(show sports@north ActiveState SubState NRestarts
