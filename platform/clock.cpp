@@ -6,6 +6,10 @@
 // was given.
 #include "platform/clock.h"
 
+#include <cerrno>
+
+#include "platform/signals.h"
+
 namespace platform {
 
 namespace {
@@ -84,6 +88,13 @@ int64_t elapsedms() {
   struct timespec ts;
   if (clock_gettime(CLOCK_MONOTONIC, &ts) != 0) return 0;
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void sleepms(int ms) {
+  if (ms <= 0) return;
+  struct timespec left = {ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&left, &left) != 0 && errno == EINTR && !stoprequested()) {
+  }
 }
 
 }  // namespace platform

@@ -1,9 +1,9 @@
 // clock.h: the DOS date and time services.
 //
 // The system's calendar date and clock time records, filled from the C library's clock in the
-// process's time zone, calendar seconds, conversion to local time and back, and the day of the
-// week. Unit tests set a test clock in place of the system clock; whole programs are steered with
-// faketime, which works on the C library calls made here.
+// process's time zone, calendar seconds, conversion to local time and back, the day of the week,
+// and the pause. Unit tests set a test clock in place of the system clock; whole programs are
+// steered with faketime, which works on the C library calls made here.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,10 @@ int dayofweek();
 // elapsedms(): milliseconds of the system's steady clock, which setting the time of day does not
 // move; for intervals only. The test clock does not steer it.
 int64_t elapsedms();
+
+// sleepms(ms): pauses the program for ms milliseconds; a stop signal (see
+// catchstopsignals in signals.h) cuts the pause short, any other signal does not. Cannot fail.
+void sleepms(int ms);
 
 // The test clock: while set, every function above reads it in place of the system clock. It is
 // the calendar time `secs` plus `nanos`, and stands still until set again.

@@ -26,8 +26,10 @@
 
 #include "platform/console.h"
 #include "platform/dirsearch.h"
+#include "platform/faults.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -167,6 +169,8 @@ int runbatch(const std::string& line) {
   std::vector<char*> cargv;
   for (auto& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
+  // The batch file's console lines come after what the program has written of its own.
+  flushconsole();
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -211,6 +215,7 @@ int runshell() {
   sigaction(SIGINT, &ign, &oldint);
   sigaction(SIGQUIT, &ign, &oldquit);
   consolesuspend();
+  flushconsole();
   pid_t pid = fork();
   int rc = -1;
   if (pid == 0) {
@@ -265,7 +270,7 @@ int delfiles(const std::string& mask) {
   }
   int count = 0;
   for (const auto& n : doomed) {
-    if (unlink(n.c_str()) == 0) ++count;
+    if (faultunlink(n.c_str()) == 0) ++count;
   }
   return count;
 }

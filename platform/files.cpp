@@ -1,10 +1,10 @@
 // files.cpp: File, the appends and the atomic replacement of a file.
 //
-// File is a descriptor opened never to wait, with a stdio stream made over it only when a call
-// needs one. The appends keep a few logs open between entries and look at the path again before
-// each one. A replaced file is written beside the old one under a hidden name and renamed over it.
-// Every file is opened through openchecked, which keeps the layer's rules on links and on files
-// without a write bit.
+// File is a descriptor opened never to wait and a buffer of its own, made only when a call needs
+// one, through which it reads and writes by the fault seam's calls. The appends keep a few logs
+// open between entries and look at the path again before each one. A replaced file is written
+// beside the old one under a hidden name and renamed over it. Every file is opened through
+// openchecked, which keeps the layer's rules on links and on files without a write bit.
 #include "platform/files.h"
 
 #include <dirent.h>
@@ -15,12 +15,15 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/faults.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -36,7 +39,7 @@ void nofilesizesignal() {
 bool writeall(int fd, const void* buf, size_t n) {
   const char* p = static_cast<const char*>(buf);
   while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
+    ssize_t w = faultwrite(fd, p, n);
     if (w < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -67,7 +70,7 @@ int openchecked(const std::string& path, int flags, mode_t mode) {
   for (int tries = 0; tries < 4; ++tries) {
     std::string p = path;
     LinkTarget target;
-    int fd = ::open(p.c_str(), plain);
+    int fd = faultopen(p.c_str(), plain);
     if (fd < 0 && errno == ELOOP) {
       target = followlinks(path);
       if (!target.link) continue;  // the link went between the open and the look
@@ -76,11 +79,11 @@ int openchecked(const std::string& path, int flags, mode_t mode) {
         return -1;
       }
       p = target.path;
-      fd = ::open(p.c_str(), plain);
+      fd = faultopen(p.c_str(), plain);
     }
     bool created = false;
     if (fd < 0 && errno == ENOENT && (flags & O_CREAT)) {
-      fd = ::open(p.c_str(), plain | O_CREAT | O_EXCL, mode);
+      fd = faultopen(p.c_str(), plain | O_CREAT | O_EXCL, mode);
       if (fd < 0 && errno == EEXIST) continue;  // made meanwhile by someone else: look again
       created = fd >= 0;
     }
@@ -133,7 +136,7 @@ bool Replacement::begin(const std::string& path) {
   std::string tmpl = joinpath(dir_, "." + name + ".XXXXXX");
   std::vector<char> tmp(tmpl.begin(), tmpl.end());
   tmp.push_back('\0');
-  int fd = mkostemp(tmp.data(), O_CLOEXEC);
+  int fd = faultmkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
   tmp_ = tmp.data();
   // The new file takes the old one's permissions, or those a newly created file would get.
@@ -165,10 +168,10 @@ bool Replacement::commit() {
   bool ok = !failed_ && fsync(fd_) == 0;
   ok = (::close(fd_) == 0) && ok;
   fd_ = -1;
-  if (ok) ok = rename(tmp_.c_str(), target_.c_str()) == 0;
+  if (ok) ok = faultrename(tmp_.c_str(), target_.c_str()) == 0;
   if (!ok) {
     int saved = errno;
-    unlink(tmp_.c_str());
+    faultunlink(tmp_.c_str());
     tmp_.clear();
     errno = saved;
     return false;
@@ -188,7 +191,7 @@ void Replacement::abandon() {
   fd_ = -1;
   if (!tmp_.empty()) {
     int saved = errno;
-    unlink(tmp_.c_str());
+    faultunlink(tmp_.c_str());
     errno = saved;
   }
   tmp_.clear();
@@ -202,7 +205,7 @@ bool replacefile(const std::string& path, const void* data, size_t n) {
 bool discardfile(const std::string& path) {
   std::string p = resolvename(path);
   struct stat st;
-  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(p.c_str()) == 0;
+  return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && faultunlink(p.c_str()) == 0;
 }
 
 int removeleftovers(const std::string& path) {
@@ -224,7 +227,7 @@ int removeleftovers(const std::string& path) {
   }
   closedir(d);
   int count = 0;
-  for (const std::string& p : doomed) count += unlink(p.c_str()) == 0;
+  for (const std::string& p : doomed) count += faultunlink(p.c_str()) == 0;
   return count;
 }
 
@@ -239,15 +242,18 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     close();
     fd_ = other.fd_;
-    fp_ = other.fp_;
-    how_ = other.how_;
     text_ = other.text_;
     fifo_ = other.fifo_;
     failed_ = other.failed_;
+    failure_ = other.failure_;
+    ended_ = other.ended_;
     leased_ = other.leased_;
-    pending_ = other.pending_;
     size_ = other.size_;
     offset_ = other.offset_;
+    buf_ = std::move(other.buf_);
+    rpos_ = other.rpos_;
+    rend_ = other.rend_;
+    wlen_ = other.wlen_;
     other.reset();
   }
   return *this;
@@ -257,12 +263,11 @@ bool File::open(const std::string& path, Mode mode, bool text) {
   close();
   text_ = text;
   int flags = O_RDONLY;
-  const char* how = "rb";
   switch (mode) {
-    case Read: flags = O_RDONLY; how = "rb"; break;
-    case Write: flags = O_WRONLY | O_CREAT | O_TRUNC; how = "wb"; break;
-    case Append: flags = O_WRONLY | O_CREAT | O_APPEND; how = "ab"; break;
-    case ReadWrite: flags = O_RDWR; how = "r+b"; break;
+    case Read: flags = O_RDONLY; break;
+    case Write: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Append: flags = O_WRONLY | O_CREAT | O_APPEND; break;
+    case ReadWrite: flags = O_RDWR; break;
   }
   // O_NONBLOCK makes the open itself return at once: a FIFO opened for writing without a reader
   // fails with ENXIO instead of waiting for one, and one opened for reading is refused below.
@@ -304,14 +309,8 @@ bool File::open(const std::string& path, Mode mode, bool text) {
     return false;
   }
   fd_ = fd;
-  how_ = how;
   size_ = st.st_size;
   return true;
-}
-
-std::FILE* File::stream() {
-  if (!fp_ && fd_ >= 0 && !failed_ && !(fp_ = fdopen(fd_, how_))) failed_ = true;
-  return fp_;
 }
 
 bool File::beingwritten() {
@@ -328,133 +327,215 @@ bool File::beingwritten() {
   return errno == EAGAIN;
 }
 
-bool File::failed() const { return fd_ >= 0 && (failed_ || (fp_ && std::ferror(fp_))); }
+bool File::failed() const { return fd_ >= 0 && failed_; }
+
+bool File::fail(int err) {
+  if (!failed_) failure_ = err != 0 ? err : EIO;
+  failed_ = true;
+  return false;
+}
+
+char* File::buffer() {
+  if (!buf_) buf_ = std::make_unique<char[]>(BUFFERSIZE);
+  return buf_.get();
+}
+
+size_t File::readfd(char* p, size_t n) {
+  // Under a lease no one can write the file, so its size is its end: no read is needed to find it.
+  if (failed_ || ended_ || (leased_ && offset_ >= size_)) return 0;
+  for (;;) {
+    ssize_t r = faultread(fd_, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      fail(errno);
+      return 0;
+    }
+    if (r == 0) ended_ = true;
+    offset_ += r;
+    return static_cast<size_t>(r);
+  }
+}
+
+bool File::fill() {
+  char* b = buffer();
+  size_t left = rend_ - rpos_;
+  if (left > 0 && rpos_ > 0) std::memmove(b, b + rpos_, left);
+  rpos_ = 0;
+  rend_ = left;
+  size_t got = left < BUFFERSIZE ? readfd(b + left, BUFFERSIZE - left) : 0;
+  rend_ += got;
+  return got > 0;
+}
+
+size_t File::available() {
+  if (rpos_ == rend_ && (!toread() || !fill())) return 0;
+  return rend_ - rpos_;
+}
+
+bool File::towrite() {
+  if (rpos_ == rend_) return true;
+  // Only a ReadWrite file has read ahead when it is written: the descriptor goes back to where
+  // the reading stopped, so the bytes written land there, as with a stream.
+  off_t back = static_cast<off_t>(rend_ - rpos_);
+  rpos_ = rend_ = 0;
+  ended_ = false;
+  offset_ -= back;
+  if (lseek(fd_, -back, SEEK_CUR) < 0) return fail(errno);
+  return true;
+}
+
+bool File::toread() { return wlen_ == 0 || flush(); }
 
 int File::getc() {
-  std::FILE* fp = stream();
-  if (!fp) return EOF;
-  int c = pending_;
-  if (c != EOF) {
-    pending_ = EOF;
-  } else {
-    c = std::getc(fp);
-  }
-  if (text_ && c == '\r') {
-    int next = std::getc(fp);
-    if (next == '\n') return '\n';
-    pending_ = next;  // a lone CR stays as it is
+  if (fd_ < 0 || available() == 0) return EOF;
+  unsigned char c = static_cast<unsigned char>(buf_[rpos_++]);
+  // A CR is looked past for its LF; a lone CR stays as it is.
+  if (text_ && c == '\r' && available() > 0 && buf_[rpos_] == '\n') {
+    ++rpos_;
+    return '\n';
   }
   return c;
 }
 
 size_t File::read(void* buf, size_t n) {
   if (fd_ < 0 || n == 0) return 0;
-  if (!text_ && !fp_ && n >= RAWREAD) return readraw(buf, n);
-  if (!text_) return stream() ? std::fread(buf, 1, n, fp_) : 0;
-  unsigned char* p = static_cast<unsigned char*>(buf);
+  char* p = static_cast<char*>(buf);
   size_t got = 0;
+  if (!text_) {
+    // What the buffer holds first; then a large read goes straight to the descriptor, a small one
+    // through the buffer.
+    while (got < n) {
+      size_t have = rend_ - rpos_;
+      if (have == 0 && n - got >= RAWREAD && toread()) {
+        while (got < n) {
+          size_t r = readfd(p + got, n - got);
+          if (r == 0) break;
+          got += r;
+        }
+        break;
+      }
+      have = available();
+      if (have == 0) break;
+      size_t take = std::min(have, n - got);
+      std::memcpy(p + got, buf_.get() + rpos_, take);
+      rpos_ += take;
+      got += take;
+    }
+    return got;
+  }
   while (got < n) {
+    size_t have = available();
+    if (have == 0) break;
+    const char* from = buf_.get() + rpos_;
+    size_t take = std::min(have, n - got);
+    const void* cr = std::memchr(from, '\r', take);
+    if (cr == nullptr) {
+      std::memcpy(p + got, from, take);
+      rpos_ += take;
+      got += take;
+      continue;
+    }
+    // The bytes before the CR as they stand, then the CR through getc, which looks past it.
+    size_t run = static_cast<size_t>(static_cast<const char*>(cr) - from);
+    std::memcpy(p + got, from, run);
+    rpos_ += run;
+    got += run;
     int c = getc();
     if (c == EOF) break;
-    p[got++] = static_cast<unsigned char>(c);
+    p[got++] = static_cast<char>(c);
   }
   return got;
 }
 
-namespace {
-
-// takebuffered(fp, out, max, text): the bytes getc would give next, as many of them as the stream
-// holds in its buffer already, at most max and up to the first "\n": copied to out and taken from
-// the stream just as getc takes them. Returns their count, 0 when the buffer is empty. In text
-// mode a CR that ends what is there is left for getc, which looks past it for its "\n". A glibc
-// stream's buffer is read through the two pointers its getc macro reads; elsewhere this takes
-// nothing, and every byte goes through getc.
-size_t takebuffered(std::FILE* fp, char* out, size_t max, bool text) {
-#ifdef __GLIBC__
-  const char* from = fp->_IO_read_ptr;
-  if (max == 0 || from == nullptr || fp->_IO_read_end <= from) return 0;
-  size_t n = static_cast<size_t>(fp->_IO_read_end - from);
-  if (n > max) n = max;
-  const void* nl = std::memchr(from, '\n', n);
-  if (nl != nullptr) {
-    n = static_cast<size_t>(static_cast<const char*>(nl) - from) + 1;
-  } else if (text && from[n - 1] == '\r') {
-    --n;
-  }
-  std::memcpy(out, from, n);
-  fp->_IO_read_ptr += n;
-  return n;
-#else
-  (void)fp, (void)out, (void)max, (void)text;
-  return 0;
-#endif
-}
-
-}  // namespace
-
-// A line is taken from the stream's buffer a piece at a time rather than byte by byte through
-// getc, with getc's result: before the first "\n" of a piece no CR is followed by one, so each CR
-// there stays as it is; a CR LF that ends the piece is the line's "\n"; and a CR that ends a
-// piece, a byte read ahead or an empty buffer go through getc itself.
+// A line is taken from the buffer a piece at a time rather than byte by byte through getc, with
+// getc's result: before the first "\n" of a piece no CR is followed by one, so each CR there
+// stays as it is; a CR LF that ends the piece is the line's "\n"; and a CR that ends a piece goes
+// through getc itself, which looks past it for its LF.
 bool File::gets(char* buf, size_t n) {
   if (n == 0) return false;
   size_t got = 0;
-  std::FILE* fp = stream();
-  while (fp && got + 1 < n) {
-    size_t piece = pending_ == EOF ? takebuffered(fp, buf + got, n - 1 - got, text_) : 0;
-    if (piece > 0) {
-      got += piece;
-      if (buf[got - 1] != '\n') continue;
-      if (text_ && piece >= 2 && buf[got - 2] == '\r') {
-        buf[got - 2] = '\n';
-        --got;
-      }
-      break;
+  while (fd_ >= 0 && got + 1 < n) {
+    size_t have = available();
+    if (have == 0) break;
+    const char* from = buf_.get() + rpos_;
+    size_t take = std::min(have, n - 1 - got);
+    const void* nl = std::memchr(from, '\n', take);
+    if (nl != nullptr) take = static_cast<size_t>(static_cast<const char*>(nl) - from) + 1;
+    if (text_ && nl == nullptr && from[take - 1] == '\r') --take;
+    if (take == 0) {
+      int c = getc();
+      if (c == EOF) break;
+      buf[got++] = static_cast<char>(c);
+      if (c == '\n') break;
+      continue;
     }
-    int c = getc();
-    if (c == EOF) break;
-    buf[got++] = static_cast<char>(c);
-    if (c == '\n') break;
+    std::memcpy(buf + got, from, take);
+    rpos_ += take;
+    got += take;
+    if (nl == nullptr) continue;
+    if (text_ && take >= 2 && buf[got - 2] == '\r') {
+      buf[got - 2] = '\n';
+      --got;
+    }
+    break;
   }
   buf[got] = '\0';
   return got > 0;
 }
 
-bool File::put(const char* p, size_t n) {
-  if (!fifo_) return stream() && std::fwrite(p, 1, n, fp_) == n;
-  // A FIFO is written past the stream's buffer, so nothing is left for fclose to flush. A reader
-  // that is slow gets the bytes as it takes them; one that takes none for FIFOWAITMS loses them.
+bool File::flush() {
+  if (wlen_ == 0) return !failed_;
+  size_t n = wlen_;
+  wlen_ = 0;
   if (failed_) return false;
+  if (!writeall(fd_, buf_.get(), n)) return fail(errno);
+  return true;
+}
+
+bool File::putfifo(const char* p, size_t n) {
+  // A FIFO is written past the buffer, so nothing is left for the close to send. A reader that is
+  // slow gets the bytes as it takes them; one that takes none for FIFOWAITMS loses them.
   while (n > 0) {
-    ssize_t w = ::write(fd_, p, n);
+    ssize_t w = faultwrite(fd_, p, n);
     if (w > 0) {
       p += w;
       n -= static_cast<size_t>(w);
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
-    if (w < 0 && errno != EAGAIN) return false;
+    if (w < 0 && errno != EAGAIN) return fail(errno);
     struct pollfd pf = {fd_, POLLOUT, 0};
     int ready = poll(&pf, 1, FIFOWAITMS);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready <= 0) return fail(ready < 0 ? errno : EAGAIN);
   }
+  return true;
+}
+
+bool File::put(const char* p, size_t n) {
+  if (failed_) return false;
+  if (fifo_) return putfifo(p, n);
+  if (!towrite()) return false;
+  if (n > BUFFERSIZE - wlen_) {
+    if (!flush()) return false;
+    // A large piece goes straight to the descriptor rather than through the buffer.
+    if (n >= RAWREAD) return writeall(fd_, p, n) || fail(errno);
+  }
+  std::memcpy(buffer() + wlen_, p, n);
+  wlen_ += n;
   return true;
 }
 
 bool File::write(const void* buf, size_t n) {
   if (fd_ < 0) return false;
   const char* p = static_cast<const char*>(buf);
-  if (!text_) {
-    if (!put(p, n)) failed_ = true;
-    return !failed_;
-  }
+  if (!text_) return put(p, n);
   const char* end = p + n;
   while (p < end) {
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
     size_t run = nl ? static_cast<size_t>(nl - p) : static_cast<size_t>(end - p);
-    if (run && !put(p, run)) failed_ = true;
-    if (nl && !put("\r\n", 2)) failed_ = true;
+    if (run && !put(p, run)) return false;
+    if (nl && !put("\r\n", 2)) return false;
     p += run + (nl ? 1 : 0);
   }
   return !failed_;
@@ -466,52 +547,38 @@ bool File::printf(const char* fmt, ...) {
   bool ok = true;
   std::string text = vformat(fmt, ap, &ok);
   va_end(ap);
-  if (!ok) {
-    failed_ = true;
-    return false;
-  }
+  if (!ok) return fail(EINVAL);
   return write(text.data(), text.size());
 }
 
 bool File::close() {
   bool ok = true;
+  int err = 0;
   if (fd_ >= 0) {
+    flush();
     ok = !failed_;
-    if (fp_) {
-      ok = std::fflush(fp_) == 0 && !std::ferror(fp_) && ok;
-      ok = (std::fclose(fp_) == 0) && ok;
-    } else {
-      ok = (::close(fd_) == 0) && ok;
+    err = failure_;
+    if (::close(fd_) != 0) {
+      if (ok) err = errno;
+      ok = false;
     }
   }
   reset();
+  if (!ok) errno = err;
   return ok;
 }
 
 void File::reset() {
   fd_ = -1;
-  fp_ = nullptr;
-  pending_ = EOF;
-  failed_ = false;
   fifo_ = false;
+  failed_ = false;
+  failure_ = 0;
+  ended_ = false;
   leased_ = false;
   size_ = 0;
   offset_ = 0;
-}
-
-size_t File::readraw(void* buf, size_t n) {
-  char* p = static_cast<char*>(buf);
-  size_t got = 0;
-  // Under a lease no one can write the file, so its size is its end: no read is needed to find it.
-  while (got < n && !(leased_ && offset_ >= size_)) {
-    ssize_t r = ::read(fd_, p + got, n - got);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) failed_ = true;
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-    offset_ += r;
-  }
-  return got;
+  buf_.reset();
+  rpos_ = rend_ = wlen_ = 0;
 }
 
 }  // namespace platform

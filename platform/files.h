@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -103,7 +104,9 @@ Appended appendmore(const std::string& path, const void* data, size_t n, bool te
 void closeappends();
 
 // An open file in DOS text or binary mode. Text mode turns each "\n" written into "\r\n" and each
-// "\r\n" read back into "\n"; binary mode passes every byte unchanged. Closed when destroyed.
+// "\r\n" read back into "\n"; binary mode passes every byte unchanged. Reads and writes go through
+// the File's own buffer (no C library stream), and every byte reaches the descriptor through the
+// fault seam's faultread and faultwrite. Closed when destroyed.
 class File {
  public:
   enum Mode { Read, Write, Append, ReadWrite };
@@ -126,17 +129,29 @@ class File {
   // written whatever the umask makes of its mode.
   bool open(const std::string& path, Mode mode, bool text);
   static constexpr int FIFOWAITMS = 1000;
+  // The size of the File's buffer: reads from the descriptor and writes to it are made in pieces
+  // of this size, except a binary read or write of at least RAWREAD bytes, which goes straight
+  // between the caller's bytes and the descriptor.
+  static constexpr size_t BUFFERSIZE = 4096;
+  static constexpr size_t RAWREAD = 1024;
   bool isopen() const { return fd_ >= 0; }
 
-  // Reads up to n bytes; returns the count, 0 at the end of the file or on error (see failed()).
+  // The reads below stop at the end of the file and at a read error alike; failed() tells the
+  // two apart, and once a read has failed no later read gives anything. A read that comes back
+  // short is no error: the rest is read in the next one.
+  //
+  // read(buf, n): reads up to n bytes; returns the count, less than n only at the end of the file
+  // or on an error (then failed() is true).
   size_t read(void* buf, size_t n);
-  // Reads one byte; returns it (0 to 255) or EOF.
+  // getc(): reads one byte; returns it (0 to 255), or EOF at the end of the file or on an error.
   int getc();
-  // Reads a line in the manner of fgets: at most n - 1 bytes, up to and including "\n", then a
-  // NUL. Returns false at the end of the file with nothing read.
+  // gets(buf, n): reads a line in the manner of fgets: at most n - 1 bytes, up to and including
+  // "\n", then a NUL. Returns false with nothing read: at the end of the file, or on an error.
   bool gets(char* buf, size_t n);
 
-  // Writes n bytes (with text translation in text mode); returns false on error.
+  // Writes n bytes (with text translation in text mode); returns false when they or an earlier
+  // write failed. Bytes the buffer holds reach the file at the latest when it is closed, where an
+  // error shows then.
   bool write(const void* buf, size_t n);
   bool puts(const std::string& s) { return write(s.data(), s.size()); }
   // printf-style output of the system's formats; returns false on error.
@@ -149,40 +164,59 @@ class File {
   // held until the file is closed.
   bool beingwritten();
 
-  // failed(): true when a read or a write on the open file has failed since it was opened. A read
-  // error ends read, getc and gets just as the end of the file does; this tells the two apart.
-  // False when no file is open.
+  // failed(): true when a read or a write on the open file has failed since it was opened, the
+  // one way to tell a read error from the end of the file. False when no file is open.
   bool failed() const;
+  // failure(): the errno of the first read or write that failed since the file was opened (EIO,
+  // ENOSPC, ...); 0 when none has, or no file is open.
+  int failure() const { return fd_ >= 0 ? failure_ : 0; }
 
-  // Flushes and closes; returns false when a write or the close failed. Safe to call twice.
+  // Writes what the buffer holds and closes; returns false when a read, a write or the close
+  // failed, with errno telling why. Safe to call twice.
   bool close();
 
  private:
   int fd_ = -1;
-  // The stream is made on the first call that needs one: a binary file read in pieces of at least
-  // RAWREAD bytes goes straight to the descriptor until then, smaller reads through the stream's
-  // buffer.
-  static constexpr size_t RAWREAD = 1024;
-  std::FILE* fp_ = nullptr;
-  const char* how_ = "rb";  // the mode for fdopen
   bool text_ = false;
-  bool fifo_ = false;  // written to a FIFO: straight to the descriptor, see put()
+  bool fifo_ = false;    // written to a FIFO: straight to the descriptor, see putfifo()
   bool failed_ = false;
+  int failure_ = 0;      // the errno of the first failure
+  bool ended_ = false;   // a read from the descriptor found the end of the file
   bool leased_ = false;  // a read lease is held: no one writes the file until it is closed
-  int pending_ = EOF;    // a byte read ahead while looking for "\r\n" in text mode
   int64_t size_ = 0;     // the size when opened
-  int64_t offset_ = 0;   // bytes read straight from the descriptor
-  // reset(): the state of a File that holds no file: no descriptor or stream, nothing read ahead,
-  // no failure, no lease. Forgets a descriptor without closing it: close() and the moves call it
+  int64_t offset_ = 0;   // bytes read from the descriptor
+  // The buffer, made on the first call that needs one. It holds the bytes read and not yet taken,
+  // buf_[rpos_, rend_), or the bytes written and not yet sent, buf_[0, wlen_); never both.
+  std::unique_ptr<char[]> buf_;
+  size_t rpos_ = 0, rend_ = 0;
+  size_t wlen_ = 0;
+
+  // reset(): the state of a File that holds no file: no descriptor, nothing buffered, no
+  // failure, no lease. Forgets a descriptor without closing it: close() and the moves call it
   // once the file is closed or has gone to another File.
   void reset();
-  // put(p, n): writes n bytes as they stand; false when they did not all get through.
+  // fail(err): records a failure (the first one's errno is kept); returns false.
+  bool fail(int err);
+  // buffer(): the buffer, made when first needed. Cannot fail but as operator new fails.
+  char* buffer();
+  // readfd(p, n): one read of up to n bytes from the descriptor; 0 at the end of the file (under
+  // a lease, at its size, without a read) or on an error, which is recorded.
+  size_t readfd(char* p, size_t n);
+  // fill(): reads more into the buffer behind the bytes not yet taken, which move to its start.
+  // False when nothing more came: the end of the file, or an error.
+  bool fill();
+  // available(): the bytes in the buffer not yet taken, after a fill when there are none.
+  size_t available();
+  // towrite(), toread(): a ReadWrite file going from reading to writing gives back to the
+  // descriptor the bytes read ahead; one going from writing to reading sends what is buffered.
+  bool towrite();
+  bool toread();
+  // put(p, n): n bytes as they stand into the buffer, sent when it is full; false on an error.
   bool put(const char* p, size_t n);
-  // stream(): the stream over the descriptor, made when first needed; null (and failed_ set) when
-  // it cannot be made.
-  std::FILE* stream();
-  // readraw(buf, n): up to n bytes from the descriptor, to the end of the file.
-  size_t readraw(void* buf, size_t n);
+  // putfifo(p, n): n bytes straight to a FIFO, waiting for room at most FIFOWAITMS at a time.
+  bool putfifo(const char* p, size_t n);
+  // flush(): sends what the buffer holds; false on an error.
+  bool flush();
 };
 
 }  // namespace platform

@@ -8,10 +8,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/console.h"
+#include "platform/text.h"
 
 namespace platform {
 namespace {
@@ -21,17 +24,35 @@ sockaddr_un notifyaddr{};
 socklen_t notifylen = 0;
 long watchdog = 0;  // WATCHDOG_USEC in milliseconds, 0 for none
 
+// The longest watchdog time the program keeps: a day. A longer one, or one past what 64 bits
+// hold, is taken as this.
+constexpr long LONGESTWATCHDOGMS = 86400000L;
+
 // readwatchdog(): the watchdog time of WATCHDOG_USEC in milliseconds when it is meant for this
-// process, 0 otherwise; takes both variables out of the environment.
+// process, 0 otherwise; takes both variables out of the environment. A value out of range is
+// taken as LONGESTWATCHDOGMS, and the standard error output says so.
 long readwatchdog() {
   const char* usec = std::getenv("WATCHDOG_USEC");
   const char* pid = std::getenv("WATCHDOG_PID");
   long ms = 0;
   if (usec && (!pid || std::strtol(pid, nullptr, 10) == static_cast<long>(getpid()))) {
-    char* end = nullptr;
-    long long v = std::strtoll(usec, &end, 10);
-    if (end != usec && *end == '\0' && v > 0) {
-      ms = static_cast<long>(std::min((v + 999) / 1000, 86400000LL));
+    // Digits only, read with a stop at the first one too many, so no value can overflow.
+    const char* p = usec;
+    unsigned long long v = 0;
+    bool huge = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+      if (v > (ULLONG_MAX - 9) / 10) huge = true;
+      if (!huge) v = v * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (p != usec && *p == '\0' && (v > 0 || huge)) {
+      unsigned long long whole = v / 1000 + (v % 1000 != 0);
+      if (huge || whole > static_cast<unsigned long long>(LONGESTWATCHDOGMS)) {
+        ms = LONGESTWATCHDOGMS;
+        eputs("WATCHDOG_USEC=" + escapename(usec) +
+              " is out of range: the watchdog is taken as 86400 seconds.\r\n");
+      } else {
+        ms = static_cast<long>(whole);
+      }
     }
   }
   unsetenv("WATCHDOG_USEC");

@@ -29,7 +29,8 @@ bool notify(const std::string& state);
 // watchdogms(): the watchdog time the manager asked for with WATCHDOG_USEC (when WATCHDOG_PID is
 // unset or names this process), in milliseconds, read by notifyinit; 0 when none was asked for
 // or notifying is off. A sign of life must reach the manager within it: the program sends one
-// every half of it. Cannot fail.
+// every half of it. A time longer than a day, however long (past what 64 bits hold too), is taken
+// as a day, and notifyinit says so once on the standard error output. Cannot fail.
 long watchdogms();
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/faults.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -57,10 +58,10 @@ std::string resolvename(const std::string& path) {
 
 // The exact name first; the name is looked for without regard to case only when it is not there.
 bool removefile(const std::string& path) {
-  if (unlink(path.c_str()) == 0) return true;
+  if (faultunlink(path.c_str()) == 0) return true;
   if (errno != ENOENT) return false;
   std::string resolved = resolvename(path);
-  return resolved != path && unlink(resolved.c_str()) == 0;
+  return resolved != path && faultunlink(resolved.c_str()) == 0;
 }
 
 bool makedir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }

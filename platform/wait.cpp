@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "platform/console.h"
+#include "platform/signals.h"
 
 namespace platform {
 

@@ -26,6 +26,9 @@
 #include "platform/console.h"
 #include "platform/notify.h"
 #include "platform/files.h"
+#include "platform/memory.h"
+#include "platform/signals.h"
+#include "platform/sound.h"
 #include "platform/wait.h"
 #include "sports/console/editor.h"
 #include "sports/core/game.h"
@@ -184,15 +187,15 @@ void readswitches(int argc, char** argv) {
         break;
       case 'V':
         if (!parseinterval(value, loop.interval)) {
-          platform::cprintf("Bad interval:%s (seconds from 1 to 32767)\n\r", arg);
-          platform::cputs("Try SPORTS /? for options\n\r");
+          platform::errorprintf("Bad interval:%s (seconds from 1 to 32767)\n\r", arg);
+          platform::errorputs("Try SPORTS /? for options\n\r");
           std::exit(2);
         }
         platform::cprintf("Interval set to %d seconds.\r\n", loop.interval);
         break;
       default:
-        platform::cprintf("Unknown parameter:%s\n\r", arg);
-        platform::cputs("Try SPORTS /? for options\n\r");
+        platform::errorprintf("Unknown parameter:%s\n\r", arg);
+        platform::errorputs("Try SPORTS /? for options\n\r");
         std::exit(2);
     }
   }
@@ -528,6 +531,7 @@ void idlewait() {
 }  // namespace sports
 
 int main(int argc, char** argv) {
+  platform::openstandardfds();
   using namespace sports;
 
   // The keyboard and the signals first: a stop, a console that goes away or a file size limit
@@ -547,7 +551,7 @@ int main(int argc, char** argv) {
   createProcessedDir(loop.tsnpath);
 
   if (!allocgames()) {
-    platform::cputs("Not enough memory for GAMES.\n\r");
+    platform::errorputs("Not enough memory for GAMES.\n\r");
     return 1;
   }
   platform::getdate(today);
@@ -564,7 +568,7 @@ int main(int argc, char** argv) {
 
   inbuffer = static_cast<char*>(std::calloc(INBUFFERSIZE, 1));
   if (!inbuffer) {
-    platform::cputs("No memory for INBUFFER.\n\r");
+    platform::errorputs("No memory for INBUFFER.\n\r");
     return 1;
   }
   event("Startup");
@@ -582,7 +586,7 @@ int main(int argc, char** argv) {
   freegames();
   platform::cputs("\n\rGoodbye.\n\r");
   if (missederror != 0) {
-    platform::cprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
+    platform::errorprintf("******** MISSSED %d ERRORS!!!!!!!\n\r", missederror);
     platform::tone(1500, 1000);
   }
   // The table's changes are lost when the last dump failed: a service manager must not see success.

@@ -245,7 +245,7 @@ void addgame() {
   std::memset(&g, 0, sizeof g);
   blankgame(&g);
   if (gamecount >= MAXGAMES) {
-    platform::cputs("Too Many Games!!!!\r\n");
+    platform::errorputs("Too Many Games!!!!\r\n");
     return;
   }
   char b[5] = {};

@@ -36,7 +36,7 @@ int inuse() {
 
 // badvalue(index, value, label): the console report shared by six of the checks.
 void badvalue(int index, int value, const char* label) {
-  platform::cprintf("*BAD SEQ %d %d :%s*\r\n", index, value, label);
+  platform::errorprintf("*BAD SEQ %d %d :%s*\r\n", index, value, label);
 }
 
 // sound(g, teams): g passes every check of checkcookie, with team numbers from 0 to teams - 1
@@ -55,11 +55,11 @@ inline bool sound(const game& g, int teams) {
 void repair(int i, const char* label) {
   game& g = games[i];
   if (g.cookie != COOKIE) {
-    platform::cprintf("*BAD COOKIE %d:%s*\r\n", i, label);
+    platform::errorprintf("*BAD COOKIE %d:%s*\r\n", i, label);
     g.cookie = COOKIE;
   }
   if (!validdate(g.day)) {
-    platform::cprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, u16(g.day.da_mon),
+    platform::errorprintf("*BAD DATE %d (%x/%x/%x) :%s*\r\n", i, u16(g.day.da_mon),
                       u16(g.day.da_day), u16(g.day.da_year), label);
     platform::getdate(g.day);
   }

@@ -178,7 +178,7 @@ void readwizardfile(const char* name) {
   platform::cprintf("opening wizard %s...", name);
   platform::File f;
   if (!f.open(name, platform::File::Read, true)) {
-    platform::cputs("error opening wizard file.\r\n");
+    platform::errorputs("error opening wizard file.\r\n");
     return;
   }
   platform::cputs("reading wizard...");
@@ -239,7 +239,7 @@ void readwizardrow(const char* s) {
   checkcookie("bsearch");
   if (f == nullptr) {
     if (gamecount >= MAXGAMES) {
-      platform::cputs("Too Many Games!!!!\r\n");
+      platform::errorputs("Too Many Games!!!!\r\n");
       return;
     }
     f = gameinsert(&g);

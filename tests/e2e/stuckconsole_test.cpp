@@ -32,13 +32,14 @@ TEST(StuckConsole, AStopSignalStillEndsTheRun) {
   ASSERT_EQ(mkfifo(s.path("CONSOLE").c_str(), 0600), 0);
   int held = open(s.path("CONSOLE").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(held, 0);
-  // The stop comes once the console is full; the shell waits 10 s for the end before it kills.
+  // The stop comes once the console is full; the shell waits 4 s for the end before it kills:
+  // the console is given up about a second after the stop, once, and the run ends then.
   const char* const STOPPER = R"(sports="$1"; shift
 "$sports" "$@" >CONSOLE 2>&1 </dev/null & p=$!
 sleep 2
 kill -TERM "$p"
 i=0
-while kill -0 "$p" 2>/dev/null && [ "$i" -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+while kill -0 "$p" 2>/dev/null && [ "$i" -lt 40 ]; do sleep 0.1; i=$((i + 1)); done
 kill -KILL "$p" 2>/dev/null
 wait "$p"
 echo "exit $?"

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,9 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "platform/command.h"
 #include "platform/keys.h"
+#include "platform/signals.h"
+#include "platform/sound.h"
 #include "tests/support/capture.h"
 #include "tests/support/child.h"
+#include "tests/support/scratch.h"
 
 using namespace platform;
 using testsupport::Child;
@@ -343,15 +349,71 @@ TEST(Console, TerminalIsNormalWhileStoppedAndRawAgainAfter) {
   EXPECT_TRUE(pty.normal());
 }
 
-TEST(Console, StopSignalsStartedIgnoredStayIgnored) {
+// stuckconsole(room): makes standard output a pipe that no one reads, full but for about room
+// bytes, kept open at its reading end (returned) so that writes wait rather than fail.
+int stuckconsole(size_t room) {
+  int p[2];
+  if (pipe(p) != 0) return -1;
+  fcntl(p[1], F_SETFL, O_NONBLOCK);
+  char block[4096] = {};
+  while (write(p[1], block, sizeof block) > 0) {
+  }
+  fcntl(p[1], F_SETFL, 0);
+  for (size_t freed = 0; freed < room; freed += sizeof block) {
+    if (read(p[0], block, sizeof block) != static_cast<ssize_t>(sizeof block)) return -1;
+  }
+  dup2(p[1], 1);
+  close(p[1]);
+  return p[0];
+}
+
+// secondssince(start): the seconds of the steady clock since start.
+double secondssince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// After a stop signal a console that takes nothing holds the program up about a second, once:
+// then it is given up, and every later write to it returns at once, so the run ends as Q ends it
+// in about a second however much it still writes.
+TEST(Console, AStuckConsoleIsGivenUpOnceAboutASecondAfterAStop) {
   EXPECT_EQ(inchild([] {
-              signal(SIGHUP, SIG_IGN);  // as under nohup
-              signal(SIGTERM, SIG_DFL);
+              alarm(6);
+              CHILD_CHECK(stuckconsole(0) >= 0);
               catchstopsignals();
-              raise(SIGHUP);
-              CHILD_CHECK(!stoprequested());
               raise(SIGTERM);
               CHILD_CHECK(stoprequested());
+              auto start = std::chrono::steady_clock::now();
+              cputs("Goodbye.\n\r");
+              double first = secondssince(start);
+              CHILD_CHECK(first >= 0.9 && first < 2.0);
+              for (int i = 0; i < 4; ++i) cputs("more\n\r");
+              CHILD_CHECK(secondssince(start) - first < 0.2);
+              return 0;
+            }),
+            "");
+}
+
+// A write larger than the room the pipe has left goes in as far as it fits, and then waits no
+// longer than a console that takes nothing: a blocking write of the whole would wait for good.
+TEST(Console, AWriteLargerThanTheRoomLeftReturnsAfterAStop) {
+  EXPECT_EQ(inchild([] {
+              alarm(6);
+              int reader = stuckconsole(8192);
+              CHILD_CHECK(reader >= 0);
+              catchstopsignals();
+              raise(SIGTERM);
+              auto start = std::chrono::steady_clock::now();
+              cputs(std::string(100000, 'x'));
+              double took = secondssince(start);
+              CHILD_CHECK(took >= 0.9 && took < 2.0);
+              // What had room went in.
+              fcntl(reader, F_SETFL, O_NONBLOCK);
+              char block[4096];
+              size_t got = 0;
+              for (ssize_t n; (n = read(reader, block, sizeof block)) > 0;) {
+                got += static_cast<size_t>(n);
+              }
+              CHILD_CHECK(got >= 65536);
               return 0;
             }),
             "");
@@ -369,7 +431,135 @@ TEST(Console, OutputIsWrittenByteForByte) {
   EXPECT_EQ(out, std::string("Goodbye.\n\ra\0bn 7%\r\n", 19) + big + "|\a");
 }
 
-TEST(Console, CoreleftIsTheAvailableMemory) {
-  unsigned long bytes = coreleft();
-  EXPECT_GT(bytes, 1024UL * 1024UL);
+// journalfile(path): makes standard output and error the file at path, created empty, and
+// JOURNAL_STREAM name it, as the service manager names its journal stream; false when it cannot.
+bool journalfile(const std::string& path, bool named = true) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
+  // Not named: the variable names another inode of the same device.
+  std::string stream =
+      std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino + (named ? 0 : 1));
+  setenv("JOURNAL_STREAM", stream.c_str(), 1);
+  dup2(fd, 1);
+  dup2(fd, 2);
+  close(fd);
+  outputchanged();
+  return true;
+}
+
+// Into the journal the console goes out as text lines: no carriage returns, a line ended by CR
+// (the status line) as a line of its own at once, the blank lines a terminal shows, no bell, no
+// control bytes; and an error line, whichever part of it was written as an error, with the error
+// priority. Pieces of lines are gathered, and a start written before another program runs is
+// continued, not repeated.
+TEST(Console, IntoTheJournalTheConsoleIsTextLines) {
+  std::fflush(nullptr);  // a child ended through exit() would write what stdio holds of ours
+  testsupport::Scratch t;
+  const std::string path = t.path("journal");
+  std::string got;
+  auto now = [&] { return testsupport::slurp(path); };
+  struct Step {
+    const char* what;
+    std::string bytes;
+    bool error;
+    std::string journal;  // what the journal holds after the step
+  } steps[] = {
+      {"banner", "SPORTS Pager Service (c) 2026 Pager Co.\n\r", false,
+       "SPORTS Pager Service (c) 2026 Pager Co.\n"},
+      {"status line", "+ - Quit ? - 10:30:00\r", false,
+       "SPORTS Pager Service (c) 2026 Pager Co.\n+ - Quit ? - 10:30:00\n"},
+      {"after the status line", "\n\rStarting a new day!\n\r", false,
+       "SPORTS Pager Service (c) 2026 Pager Co.\n+ - Quit ? - 10:30:00\nStarting a new day!\n"},
+      {"blank lines", "\n\r\n\rGAME 001/002\n\r", false,
+       "SPORTS Pager Service (c) 2026 Pager Co.\n+ - Quit ? - 10:30:00\nStarting a new day!\n"
+       "\n\nGAME 001/002\n"},
+  };
+  EXPECT_EQ(inchild([&] {
+              CHILD_CHECK(journalfile(path));
+              for (const Step& s : steps) {
+                if (s.error) {
+                  errorputs(s.bytes);
+                } else {
+                  cputs(s.bytes);
+                }
+                if (now() != s.journal) return testsupport::childfailed(__FILE__, __LINE__, s.what);
+              }
+              return 0;
+            }),
+            "");
+
+  // Lines in pieces, errors in them, and what does not belong in a text line.
+  EXPECT_EQ(inchild([&] {
+              CHILD_CHECK(journalfile(path));
+              cputs("opening  feed/S1.TSN....reading...");
+              CHILD_CHECK(now() == "");  // held until it ends
+              cputs("closing...deleting...done.\r\n");
+              cprintf("opening wizard %s...", "WIZARD.ALL");
+              errorputs("error opening wizard file.\r\n");
+              errorprintf("Bad interval:%s (seconds from 1 to 32767)\n\r", "x");
+              errorputs("Try SPORTS /? for options\n\r");
+              tone(440, 1);
+              cputs("\a\a\n\ra\x1b[2J\tb\x7f\xe9\n\r");
+              eputs("Could not open TEAMS.DAT for team info.\n\r");
+              CHILD_CHECK(now() ==
+                          "opening  feed/S1.TSN....reading...closing...deleting...done.\n"
+                          "<3>opening wizard WIZARD.ALL...error opening wizard file.\n"
+                          "<3>Bad interval:x (seconds from 1 to 32767)\n"
+                          "<3>Try SPORTS /? for options\n"
+                          "\n"
+                          "a\\x1B[2J\tb\\x7F\\xE9\n"
+                          "<3>Could not open TEAMS.DAT for team info.\n");
+              return 0;
+            }),
+            "");
+
+  // A start of a line goes out before another program runs; the rest continues it.
+  t.write("ECHO.BAT", "echo from the batch file\n");
+  Child ending(
+      [&] {
+        CHILD_CHECK(journalfile(path));
+        errorputs("*BAD COOKIE 3:");
+        flushconsole();
+        CHILD_CHECK(now() == "<3>*BAD COOKIE 3:");
+        cputs("before process*\r\n");
+        cputs("Dumping ");
+        flushconsole();
+        flushconsole();
+        cputs("FUTUREGAMES.\r\n");
+        // A batch file's lines come where they come on a terminal.
+        testsupport::InDir in(t.dir());
+        cputs("Getting wizard file...");
+        runcommand("ECHO.BAT");
+        cputs("done.\r\n");
+        cputs("Goodbye.");
+        return 0;  // through exit(): what is held goes out
+      },
+      true);
+  EXPECT_EQ(ending.outcome(), "");
+  EXPECT_EQ(testsupport::slurp(path),
+            "<3>*BAD COOKIE 3:before process*\nDumping FUTUREGAMES.\n"
+            "Getting wizard file...from the batch file\ndone.\nGoodbye.");
+}
+
+// Anywhere else (a file, a pipe, a terminal; a stream other than the one JOURNAL_STREAM names)
+// the console's bytes stay exactly as they are, errors included.
+TEST(Console, OutsideTheJournalTheBytesStayAsTheyAre) {
+  testsupport::Scratch t;
+  const std::string path = t.path("out");
+  const std::string bytes = "SPORTS\n\r+ - Quit 10:30:00\r\n\rGAME\x1b\a\r\n";
+  for (bool named : {false, true}) {
+    EXPECT_EQ(inchild([&] {
+                CHILD_CHECK(journalfile(path, false));
+                if (!named) unsetenv("JOURNAL_STREAM");
+                outputchanged();
+                cputs(bytes);
+                errorputs("error opening wizard file.\r\n");
+                eputs("Could not open TEAMS.DAT for team info.\n\r");
+                return 0;
+              }),
+              "");
+    EXPECT_EQ(testsupport::slurp(path), bytes + "error opening wizard file.\r\n" +
+                                            "Could not open TEAMS.DAT for team info.\n\r");
+  }
 }

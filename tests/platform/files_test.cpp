@@ -1,7 +1,8 @@
 // files_test.cpp: tests of File, the appends and the atomic replacement.
 //
-// Text and binary files byte for byte, reads of every size, the lease, failures, opening that
-// never waits, atomic replacement and the kept-open appends.
+// Text and binary files byte for byte, reads of every size, the lease, failures (read and write
+// errors and short counts made by the fault seam), opening that never waits, atomic replacement
+// and the kept-open appends.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/faults.h"
 #include "tests/support/scratch.h"
 
 using namespace platform;
@@ -182,7 +184,7 @@ TEST(File, GetsGivesWhatGetcGives) {
       if (rng() % 4 == 0) all.append(rng() % 300, 'x');  // long lines too
       all += pieces[rng() % sizeof pieces];
     }
-    if (file == 0) all.replace(4095, 2, "\r\n");  // a CR LF across the first buffer's end
+    if (file == 0) all.replace(File::BUFFERSIZE - 1, 2, "\r\n");  // across the first buffer's end
     t.write("g.txt", all);
     for (bool text : {true, false}) {
       SCOPED_TRACE(testing::Message() << "file " << file << (text ? " text" : " binary"));
@@ -273,6 +275,144 @@ TEST(File, ReportsFailures) {
   EXPECT_EQ(b.getc(), 'm');
   a = std::move(b);
   EXPECT_EQ(a.getc(), EOF);
+}
+
+// The ways a caller reads a file, each to the end or the first error.
+enum class Reader { Getc, Gets, SmallReads, LargeReads };
+
+// readwith(f, how): what the reader gets from f.
+std::string readwith(File& f, Reader how) {
+  std::string got;
+  char buf[File::RAWREAD * 2];
+  switch (how) {
+    case Reader::Getc:
+      for (int c; (c = f.getc()) != EOF;) got += static_cast<char>(c);
+      break;
+    case Reader::Gets:
+      while (f.gets(buf, 100)) got += buf;
+      break;
+    case Reader::SmallReads:
+    case Reader::LargeReads: {
+      // Less than was asked is the end of the file, as the story intake takes it.
+      const size_t ask = how == Reader::SmallReads ? 100 : File::RAWREAD;
+      for (size_t n = ask; n == ask;) {
+        n = f.read(buf, ask);
+        got.append(buf, n);
+      }
+      break;
+    }
+  }
+  return got;
+}
+
+class FileFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clearfaults();
+    for (int i = 0; i < 3000; ++i) disk += "line " + std::to_string(i) + "\r\n";  // 30 KB
+    dir.write("f.txt", disk);
+  }
+  void TearDown() override { clearfaults(); }
+  Scratch dir;
+  std::string disk;
+};
+
+// A read that fails in the middle of a file ends the reading, whichever call met it, and says so:
+// failed() and failure() tell it from the end of the file, nothing more comes after it, and the
+// close reports it. What came before the error is the file's start, as it reads without one.
+TEST_F(FileFaults, AReadFailingMidFileIsAnErrorNotTheEnd) {
+  for (bool text : {false, true}) {
+    for (Reader how : {Reader::Getc, Reader::Gets, Reader::SmallReads, Reader::LargeReads}) {
+      SCOPED_TRACE(testing::Message() << "text " << text << " reader " << static_cast<int>(how));
+      File f;
+      ASSERT_TRUE(f.open(dir.path("f.txt"), File::Read, text));
+      std::string whole = readwith(f, how);
+      EXPECT_FALSE(f.failed());
+      ASSERT_TRUE(f.close());
+      EXPECT_EQ(whole.size(), text ? disk.size() - 3000 : disk.size());
+
+      ASSERT_TRUE(f.open(dir.path("f.txt"), File::Read, text));
+      armfault(FaultOp::Read, 2, EIO);
+      std::string got = readwith(f, how);
+      EXPECT_FALSE(faultpending(FaultOp::Read));
+      EXPECT_TRUE(f.failed());
+      EXPECT_EQ(f.failure(), EIO);
+      EXPECT_GT(got.size(), 0u);
+      EXPECT_LT(got.size(), whole.size());
+      EXPECT_EQ(got, whole.substr(0, got.size()));
+      char buf[8];
+      EXPECT_EQ(f.getc(), EOF);  // the rest of the file is there, but no longer read
+      EXPECT_EQ(f.read(buf, sizeof buf), 0u);
+      EXPECT_FALSE(f.gets(buf, sizeof buf));
+      errno = 0;
+      EXPECT_FALSE(f.close());
+      EXPECT_EQ(errno, EIO);
+      EXPECT_FALSE(f.failed());
+
+      // A read that fails at once leaves nothing read, and is no empty file either.
+      ASSERT_TRUE(f.open(dir.path("f.txt"), File::Read, text));
+      armfault(FaultOp::Read, 1, EIO);
+      EXPECT_EQ(readwith(f, how), "");
+      EXPECT_TRUE(f.failed());
+      f.close();
+
+      // A read that comes back short is no error: the rest comes with the next.
+      ASSERT_TRUE(f.open(dir.path("f.txt"), File::Read, text));
+      armshort(FaultOp::Read, 1);
+      EXPECT_EQ(readwith(f, how), whole);
+      EXPECT_FALSE(faultpending(FaultOp::Read));
+      EXPECT_FALSE(f.failed());
+      EXPECT_TRUE(f.close());
+      clearfaults();
+    }
+  }
+}
+
+// A write that fails in the middle of a file makes that write and every later one say false,
+// and the close too, with the error; the file holds a start of what was written, never bytes out
+// of order. A write that comes back short is carried on and loses nothing.
+TEST_F(FileFaults, AWriteFailingMidFileIsReported) {
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += "line " + std::to_string(i) + "\n";
+  for (bool text : {false, true}) {
+    const std::string expected = text ? disk : lines;
+    for (size_t piece : {size_t{7}, File::BUFFERSIZE * 2}) {
+      SCOPED_TRACE(testing::Message() << "text " << text << " pieces of " << piece);
+      auto writeall = [&](File& f) {
+        bool ok = true;
+        for (size_t at = 0; at < lines.size(); at += piece) {
+          ok = f.write(lines.data() + at, std::min(piece, lines.size() - at)) && ok;
+        }
+        return ok;
+      };
+      File f;
+      ASSERT_TRUE(f.open(dir.path("w.txt"), File::Write, text));
+      armfault(FaultOp::Write, 2, ENOSPC);
+      EXPECT_FALSE(writeall(f));
+      EXPECT_TRUE(f.failed());
+      EXPECT_EQ(f.failure(), ENOSPC);
+      errno = 0;
+      EXPECT_FALSE(f.close());
+      EXPECT_EQ(errno, ENOSPC);
+      std::string on = dir.read("w.txt");
+      EXPECT_LT(on.size(), expected.size());
+      EXPECT_EQ(on, expected.substr(0, on.size()));
+
+      ASSERT_TRUE(f.open(dir.path("w.txt"), File::Write, text));
+      armshort(FaultOp::Write, 2);
+      EXPECT_TRUE(writeall(f));
+      EXPECT_TRUE(f.close());
+      EXPECT_FALSE(faultpending(FaultOp::Write));
+      EXPECT_EQ(dir.read("w.txt"), expected);
+    }
+  }
+  // A write that fails when the close sends the last bytes shows in the close alone.
+  File f;
+  ASSERT_TRUE(f.open(dir.path("w.txt"), File::Append, true));
+  EXPECT_TRUE(f.puts("tail\n"));
+  armfault(FaultOp::Write, 1, EIO);
+  EXPECT_FALSE(f.close());
+  EXPECT_EQ(errno, EIO);
 }
 
 TEST(File, OpeningNeverWaits) {

@@ -14,6 +14,7 @@
 #include <chrono>
 
 #include "platform/console.h"
+#include "platform/signals.h"
 #include "tests/support/child.h"
 
 using namespace platform;

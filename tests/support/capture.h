@@ -1,4 +1,4 @@
-// capture.h: catching what a piece of code writes to standard output.
+// capture.h: catching what a piece of code writes to standard output or standard error.
 //
 // The console layer writes with write(1) and the rest of the code with stdio, so the capture
 // points file descriptor 1 itself at an unnamed temporary file for the length of one call and
@@ -23,7 +23,14 @@ namespace testsupport {
 // returns), so where fn mixes the two ways without flushing, the order is stdio's, not fn's.
 // Standard output is put back afterwards, even when fn throws. A capture that cannot be set up
 // fails the calling test and returns "".
-inline std::string capturestdout(const std::function<void()>& fn) {
+inline std::string capturefd(int target, const std::function<void()>& fn);
+inline std::string capturestdout(const std::function<void()>& fn) { return capturefd(1, fn); }
+
+// capturestderr(fn): the same for standard error, file descriptor 2.
+inline std::string capturestderr(const std::function<void()>& fn) { return capturefd(2, fn); }
+
+// capturefd(target, fn): the same for file descriptor target (1 or 2).
+inline std::string capturefd(int target, const std::function<void()>& fn) {
   std::string tmpl =
       (std::filesystem::temp_directory_path() / "sports-test-out-XXXXXX").string();
   std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -36,8 +43,9 @@ inline std::string capturestdout(const std::function<void()>& fn) {
   unlink(name.data());
   std::cout.flush();
   std::fflush(stdout);
-  int saved = dup(1);
-  if (saved < 0 || dup2(fd, 1) < 0) {
+  std::fflush(stderr);
+  int saved = dup(target);
+  if (saved < 0 || dup2(fd, target) < 0) {
     ADD_FAILURE() << "standard output cannot be redirected";
     if (saved >= 0) close(saved);
     close(fd);
@@ -45,16 +53,17 @@ inline std::string capturestdout(const std::function<void()>& fn) {
   }
   // Puts standard output back when the call ends, however it ends.
   struct Restore {
-    int saved;
+    int saved, target;
     ~Restore() {
       std::cout.flush();
       std::fflush(stdout);
-      dup2(saved, 1);
+      std::fflush(stderr);
+      dup2(saved, target);
       close(saved);
     }
   };
   try {
-    Restore restore{saved};
+    Restore restore{saved, target};
     fn();
   } catch (...) {
     close(fd);

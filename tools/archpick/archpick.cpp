@@ -179,4 +179,4 @@ int run(int argc, char** argv) {
 
 }  // namespace archpick
 
-int main(int argc, char** argv) { return archpick::run(argc, argv); }
+int main(int argc, char** argv) { platform::openstandardfds(); return archpick::run(argc, argv); }

@@ -115,4 +115,4 @@ int run(int argc, char** argv) {
 
 }  // namespace clockhit
 
-int main(int argc, char** argv) { return clockhit::run(argc, argv); }
+int main(int argc, char** argv) { platform::openstandardfds(); return clockhit::run(argc, argv); }

@@ -324,4 +324,4 @@ int run(int argc, char** argv) {
 
 }  // namespace pagepack
 
-int main(int argc, char** argv) { return pagepack::run(argc, argv); }
+int main(int argc, char** argv) { platform::openstandardfds(); return pagepack::run(argc, argv); }

@@ -439,4 +439,4 @@ int run(int argc, char** argv) {
 
 }  // namespace pageview
 
-int main(int argc, char** argv) { return pageview::run(argc, argv); }
+int main(int argc, char** argv) { platform::openstandardfds(); return pageview::run(argc, argv); }

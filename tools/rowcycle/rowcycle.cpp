@@ -213,4 +213,4 @@ int run(int argc, char** argv) {
 
 }  // namespace rowcycle
 
-int main(int argc, char** argv) { return rowcycle::run(argc, argv); }
+int main(int argc, char** argv) { platform::openstandardfds(); return rowcycle::run(argc, argv); }

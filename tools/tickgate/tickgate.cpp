@@ -68,4 +68,4 @@ int run(int argc, char** argv) {
 
 }  // namespace tickgate
 
-int main(int argc, char** argv) { return tickgate::run(argc, argv); }
+int main(int argc, char** argv) { platform::openstandardfds(); return tickgate::run(argc, argv); }

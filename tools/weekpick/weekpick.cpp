@@ -77,4 +77,4 @@ int run(int argc, char** argv) {
 
 }  // namespace weekpick
 
-int main(int argc, char** argv) { return weekpick::run(argc, argv); }
+int main(int argc, char** argv) { platform::openstandardfds(); return weekpick::run(argc, argv); }
