@@ -6,8 +6,9 @@
 # PID 1 with systemd-nspawn. The boot runs in a mount namespace of its own (unshare), whose /run
 # is a fresh tmpfs, so nspawn's state there never reaches the machine's /run, and in control
 # groups of its own, made beside this shell's and removed, with every process left in them, by
-# machine_cleanup on every way out (the caller's EXIT trap). A run ended by SIGKILL leaves its
-# groups behind; the next run removes those of runs that are gone.
+# machine_cleanup on every way out (the caller's EXIT trap); a run ended by SIGKILL, which no trap
+# sees, is cleaned up after by a guard process that waits for it (machine_guard), and what even
+# that one could not remove, the next run removes (machine_sweep).
 #
 #   machine_can         why the machine cannot be had here, on standard output; false when it can
 #   machine_root TAR    the cached root, made when it is missing (its path in TAR)
@@ -15,6 +16,8 @@
 #   inside CMD...       runs CMD in the booted machine, as root, in its namespaces
 #   machine_reboot      `systemctl reboot` inside, then boots the same root again
 #   machine_cleanup     stops the machine, removes its control groups and its scratch root
+#   machine_sweep       removes what runs that are gone left: their control groups, with
+#                       every process in them
 #
 # The cache lies in $SPORTS_TEST_CACHE, by default /var/cache/sports-test, outside the tree.
 
@@ -210,6 +213,7 @@ machine_boot() {
       mkdir -p "$group" || return 1
       machine_groups="$machine_groups $group"
     done
+    machine_guard
   fi
   # The new shell puts itself into the groups first, so nspawn and everything it starts are in
   # them; /run is a tmpfs of the namespace's own.
@@ -240,6 +244,19 @@ machine_boot() {
   echo "the machine did not come up in a minute (state: ${state:-none}):" >&2
   tail -20 "$machine_log" >&2
   return 1
+}
+
+# machine_guard: a process of its own session that waits for this shell to end, however it ends
+# (a SIGKILL included, which no trap sees, and which the machine's PID 1 outlives), and then
+# removes the machine's control groups with everything in them, and its root. After a clean end
+# there is nothing left for it to do.
+machine_guard() {
+  setsid -f /bin/bash -c '
+    . "$1"
+    while kill -0 "$2" 2>/dev/null; do sleep 1; done
+    for group in $3; do machine_killgroup "$group"; done
+    [ -d "$4" ] && rm -rf --one-file-system "$4" "$4.boot.log"' guard "${BASH_SOURCE[0]}" "$$" \
+    "$machine_groups" "$machine_dir" </dev/null >/dev/null 2>&1
 }
 
 # machine_findleader: the pid of the machine's PID 1 as this machine sees it: the process below

@@ -45,7 +45,15 @@ fi
 
 # What a boot may leave on this machine, looked at again at the end.
 nspawnstate=$(ls -d /run/systemd/nspawn 2>/dev/null)
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/sports-servicemanager.XXXXXX")
+# The scratch directory is named for this shell, so that a later run can tell one that a run
+# ended by SIGKILL left (its machine gone with it, machine_sweep ends what is left of it).
+machine_sweep
+for old in "${TMPDIR:-/tmp}"/sports-servicemanager.*; do
+  [ -d "$old" ] && ! kill -0 "${old##*.}" 2>/dev/null && rm -rf --one-file-system "$old"
+done
+scratch="${TMPDIR:-/tmp}/sports-servicemanager.$$"
+rm -rf --one-file-system "$scratch"
+mkdir -m 700 "$scratch" || exit 1
 trap 'machine_cleanup; rm -rf --one-file-system "$scratch"' EXIT
 trap 'exit 130' INT TERM HUP
 
