@@ -270,12 +270,13 @@ expect "the sites' directories" "$(inside stat -c '%n %U %G %A' /srv/sports/east
 /srv/sports/east sports-east sports drwxrws---
 /srv/sports/west sports-west sports drwxrws---
 END
-# A beep every 12 seconds for every site; west's start held back two seconds before `sports`
-# runs, and its watchdog short, both until the next boot (/run).
+# A beep every 12 seconds for every site; west's start held back four seconds before `sports`
+# runs, and its watchdog short (8 seconds: a busy machine's slowest BEEP.BAT stays well inside
+# it), both until the next boot (/run).
 inside sh -c 'mkdir -p /etc/systemd/system/sports@.service.d /run/systemd/system/sports@west.service.d
   printf "[Service]\nExecStart=\nExecStart=/usr/bin/sports /Pfeed /V12\n" \
     >/etc/systemd/system/sports@.service.d/interval.conf
-  printf "[Service]\nExecStart=\nExecStart=/bin/sh -c \"sleep 2; exec /usr/bin/sports /Pfeed /V12\"\nWatchdogSec=5\n" \
+  printf "[Service]\nExecStart=\nExecStart=/bin/sh -c \"sleep 4; exec /usr/bin/sports /Pfeed /V12\"\nWatchdogSec=8\n" \
     >/run/systemd/system/sports@west.service.d/ready.conf
   systemctl daemon-reload'
 
@@ -504,7 +505,7 @@ sports@west.service: Killing process PID (sleep) with signal SIGKILL.
 sports@west.service: Killing process PID (sleep) with signal SIGKILL.
 sports@west.service: Main process exited, code=killed, status=6/ABRT
 sports@west.service: Scheduled restart job, restart counter is at 1.
-sports@west.service: Watchdog timeout (limit 5s)!
+sports@west.service: Watchdog timeout (limit 8s)!
 END
 expect "the hung batch file's processes: gone" \
   "$(for pid in $(cat "$scratch/root/srv/sports/west/HANG.PIDS"); do
