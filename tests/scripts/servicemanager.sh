@@ -29,6 +29,7 @@
 #   - a reboot bringing the enabled sites back; an upgrade restarting them; `apt remove` stopping
 #     them; `apt purge` leaving no enabled unit and no dangling link and no site file touched;
 #     installing again starting nothing;
+#   - the single site's sports.service started and stopped;
 #   - at the end, nothing of the machine left on this one.
 # A short beep interval and the short watchdog come from drop-ins; the whole takes some three
 # minutes with the root cached (the first run makes the root: some seconds to minutes more).
@@ -648,6 +649,27 @@ disabled
 END
 [ "$(sites)" = "$before" ] || fail "installing again touched the sites' files"
 checks=$((checks + 1))
+
+# --- The single site ----------------------------------------------------------------------------
+
+# sports.service, the one site in /srv/sports as the account sports, starts and stops as well.
+inside sh -c 'cd /usr/share/sports/site && for f in *; do
+    cp -r "$f" /srv/sports/ && chown -R sports:sports "/srv/sports/$f"; done
+  mkdir /srv/sports/feed && chown sports:sports /srv/sports/feed /srv/sports'
+inside systemctl start sports.service
+expect_match "the single site started" "$(show sports.service ActiveState SubState User StatusText)" <<'END'
+ActiveState=active
+SubState=running
+User=sports
+StatusText=0 stories taken, last beep (none|[ 0-9][0-9]:[0-9][0-9]:[0-9][0-9]), 0 errors
+END
+from=$(cursor)
+inside systemctl stop sports.service
+expect "the single site stopped" \
+  "$(journal_since "$from" -u sports.service | grep -E 'Goodbye|Deactivated|Failed')" <<'END'
+Goodbye.
+sports.service: Deactivated successfully.
+END
 
 # --- Nothing left on this machine --------------------------------------------------------------
 
