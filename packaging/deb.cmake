@@ -4,9 +4,13 @@
 #
 # The package is the install tree under the prefix /usr, with what Debian asks of every package
 # beside it: the copyright file and the changelog in /usr/share/doc/sports, the programs stripped,
-# the md5sums, the log rotation file a conffile. Its dependencies are those the programs need at
-# run time, as dpkg-shlibdeps finds them (the C library, the C++ runtime and libgcc), and
-# adduser, which the postinst uses to make the account `sports`. Nothing is enabled or started.
+# the md5sums, the log rotation file a conffile, the README compressed. Its dependencies are
+# those the programs need at run time, as dpkg-shlibdeps finds them (the C library, the C++
+# runtime and libgcc), and adduser, which the postinst uses to make the account `sports`. Nothing
+# is enabled or started; the prerm stops the running sites on removal, and a purge forgets their
+# enablement. The staging tree is finished by staging.cmake before it is packed (the README
+# compressed, every file's time the SOURCE_DATE_EPOCH of the build), so that two builds of one
+# commit give the same package.
 
 set(SPORTS_MAINTAINER "Pager Co. <sports@pager.example>")
 
@@ -47,7 +51,8 @@ demo site in /usr/share/sports/site is where a new site starts.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS adduser)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/postinst
-    ${CMAKE_CURRENT_LIST_DIR}/postrm ${CMAKE_CURRENT_LIST_DIR}/conffiles)
+    ${CMAKE_CURRENT_LIST_DIR}/prerm ${CMAKE_CURRENT_LIST_DIR}/postrm
+    ${CMAKE_CURRENT_LIST_DIR}/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 # The install rules place /etc themselves (from the prefix /usr), so CPack installs with DESTDIR
@@ -55,4 +60,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staging.cmake)
 include(CPack)

@@ -126,8 +126,8 @@ TEST(Help, WrongArgumentCountShowsTheHelpScreenAndTouchesNothing) {
 // 0, and nothing else: no banner, no help, no site started, no file made. The arguments after it
 // are not looked at.
 TEST(Version, EveryProgramAnswersWithItsNameAndTheBuildsVersion) {
-  const char* const programs[] = {"sports",   "PAGEPACK", "ROWCYCLE", "ARCHPICK",
-                                  "CLOCKHIT", "TICKGATE", "WEEKPICK", "PAGEVIEW"};
+  const char* const programs[] = {"sports",   "PAGEPACK", "ROWCYCLE", "ARCHPICK", "CLOCKHIT",
+                                  "TICKGATE", "WEEKPICK", "PAGEVIEW", "sportsctl"};
   for (const char* program : programs) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--version"}, {"--version", "/Pfeed", "x", "y"}}) {

@@ -3,12 +3,18 @@
 // The package is built once, in SetUpTestSuite, from a clean build of its own (the script's), and
 // each test below checks one side of it with dpkg-deb: that it holds the install tree of this
 // build (tests/e2e/install_test.cpp checks that tree) and Debian's copyright and changelog, with
-// root's ownership; its control fields, the version and the run-time dependencies alone; its
-// maintainer scripts, which make the account and start nothing; and, where lintian is installed,
-// that lintian finds no error and the README gives a reason for every warning. It is one CTest
-// test of its own (tests/CMakeLists.txt).
+// root's ownership and the README compressed; its control fields, the version and the run-time
+// dependencies alone; its maintainer scripts, which make the account, start nothing, and stop
+// the sites on removal; and, where lintian is installed, that lintian finds no error and the
+// README gives a reason for every warning. Two more builds, from a copy of the tree elsewhere
+// without its git history, show the package reproducible: with the commit's date as
+// SOURCE_DATE_EPOCH the same package byte for byte, the banner showing that date; with no
+// commit date, a banner of the day of the build. It is one CTest test of its own
+// (tests/CMakeLists.txt); what the scripts do under a running service manager is the test of
+// tests/scripts/servicemanager.sh.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -112,6 +118,9 @@ TEST_F(Package, HoldsTheInstallTreeAndDebiansDocsOwnedByRoot) {
   for (const auto& e : fs::recursive_directory_iterator(tree.dir())) {
     if (!e.is_directory()) expected.insert(fs::relative(e.path(), tree.dir()).string());
   }
+  // The README is documentation of more than 4 KB: Debian ships it compressed.
+  ASSERT_EQ(expected.erase("usr/share/doc/sports/README.md"), 1u);
+  expected.insert("usr/share/doc/sports/README.md.gz");
 
   std::set<std::string> held;
   for (const std::string& row : lines(dpkg({"-c"}).out)) {
@@ -149,26 +158,66 @@ TEST_F(Package, DependsOnTheRunTimeLibrariesAndAdduserAlone) {
   EXPECT_EQ(control("conffiles"), "/etc/logrotate.d/sports\n");
 }
 
-TEST_F(Package, MakesTheAccountAndStartsOrRemovesNothing) {
+// commands(script): the lines of a script that are not comments nor the text of a here
+// document (a message), trimmed.
+std::vector<std::string> commands(const std::string& script) {
+  std::vector<std::string> rows;
+  std::string heredoc;  // the word that ends the here document being skipped
+  for (const std::string& row : lines(script)) {
+    if (!heredoc.empty()) {
+      if (row == heredoc) heredoc.clear();
+      continue;
+    }
+    size_t first = row.find_first_not_of(' ');
+    if (first == std::string::npos || row[first] == '#') continue;
+    rows.push_back(row.substr(first));
+    size_t here = row.find("<<");
+    if (here != std::string::npos) heredoc = row.substr(here + 2);
+  }
+  return rows;
+}
+
+// The scripts make the account and tell systemd of the units; the prerm stops the running sites
+// when the package is removed, a purge forgets their enablement links, and an upgrade restarts
+// those that run. Nothing is ever enabled or started, and no account or site file is removed.
+TEST_F(Package, ScriptsMakeTheAccountStartNothingAndStopTheSitesOnRemoval) {
   std::string postinst = control("postinst");
+  std::string prerm = control("prerm");
   std::string postrm = control("postrm");
   EXPECT_TRUE(contains(postinst, "adduser --system --group --quiet --home /srv/sports "
                                  "--no-create-home sports"))
       << postinst;
-  for (const std::string& script : {postinst, postrm}) {
-    std::string commands;  // the script without its comments
-    for (const std::string& row : lines(script)) {
-      if (row.find_first_not_of(' ') != std::string::npos && row[row.find_first_not_of(' ')] != '#') {
-        commands += row + "\n";
+  // Every call of the service manager, by script: a unit is stopped or restarted the way
+  // Debian's helpers do it (deb-systemd-invoke, which asks policy-rc.d first).
+  const std::vector<std::pair<std::string, std::vector<std::string>>> calls = {
+      {postinst,
+       {"systemctl --system daemon-reload >/dev/null || true",
+        "deb-systemd-invoke try-restart sports.service 'sports@*.service' >/dev/null || true"}},
+      {prerm, {"deb-systemd-invoke stop sports.service 'sports@*.service' >/dev/null || true"}},
+      {postrm, {"systemctl --system daemon-reload >/dev/null || true"}}};
+  for (const auto& [script, allowed] : calls) {
+    std::vector<std::string> made;
+    for (const std::string& row : commands(script)) {
+      if (row.rfind("systemctl", 0) == 0 || row.rfind("deb-systemd", 0) == 0) made.push_back(row);
+      for (const char* never : {"enable", "deluser", "delgroup", "userdel", "groupdel", "rm -r",
+                                "/srv/sports/"}) {
+        EXPECT_FALSE(contains(row, never)) << never << " in\n" << script;
       }
     }
-    for (const char* never : {"enable", "start", "restart", "deb-systemd-invoke", "deluser",
-                              "delgroup", "userdel", "rm ", "/srv/sports/"}) {
-      EXPECT_FALSE(contains(commands, never)) << never << " in\n" << script;
+    EXPECT_EQ(made, allowed) << script;
+  }
+  // The stop is for a removal only, the restart for an upgrade only.
+  EXPECT_TRUE(contains(prerm, "if [ \"$1\" = remove ]")) << prerm;
+  EXPECT_TRUE(contains(postinst, "if [ \"$1\" = configure ] && [ -n \"$2\" ]; then\n"
+                                 "    deb-systemd-invoke try-restart"))
+      << postinst;
+  // The one file a script removes: a link of /etc/systemd/system to one of the package's units.
+  for (const std::string& row : commands(postrm)) {
+    if (row.rfind("rm ", 0) == 0) {
+      EXPECT_EQ(row, "rm -f \"$link\" ;;") << postrm;
     }
   }
   EXPECT_EQ(control("preinst"), "");
-  EXPECT_EQ(control("prerm"), "");
 }
 
 TEST_F(Package, LintianFindsNoErrorAndTheReadmeExplainsEveryWarning) {
@@ -187,6 +236,91 @@ TEST_F(Package, LintianFindsNoErrorAndTheReadmeExplainsEveryWarning) {
     }
   }
   EXPECT_EQ(r.code, 0) << r.out << r.err;  // it fails on errors only
+}
+
+// elsewhere(): the tree copied to another place, without its git history and without what
+// builds left in it: the same commit, with no commit date to be had. Made once; removed at exit.
+const std::string& elsewhere() {
+  static Scratch tree;
+  static bool copied = false;
+  if (!copied) {
+    for (const auto& e : fs::directory_iterator(TEST_SOURCE_DIR)) {
+      std::string name = e.path().filename().string();
+      if (name == ".git" || name.rfind("build", 0) == 0 || name == "demo-run") continue;
+      fs::copy(e.path(), fs::path(tree.dir()) / name, fs::copy_options::recursive);
+    }
+    copied = true;
+  }
+  return tree.dir();
+}
+
+// packageelsewhere(out, epoch): scripts/package of the copy into out, with SOURCE_DATE_EPOCH
+// set to epoch, or unset when epoch is ""; the path of the package, "" when the build failed.
+std::string packageelsewhere(const Scratch& out, const std::string& epoch) {
+  std::vector<std::string> args = {"-u", "SOURCE_DATE_EPOCH"};
+  if (!epoch.empty()) args.push_back("SOURCE_DATE_EPOCH=" + epoch);
+  args.insert(args.end(), {"JOBS=4", elsewhere() + "/scripts/package", out.dir()});
+  e2e::Result r = run(out.dir(), "/usr/bin/env", args);
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  return r.code == 0 && !lines(r.out).empty() ? lines(r.out).back() : "";
+}
+
+// banner(deb): the build date and time that the banner of the package's sports shows
+// ("Jan  3 2027 at 09:09:10"), "" when there is none.
+std::string banner(const std::string& deb) {
+  Scratch x;
+  run(x.dir(), onpath("dpkg-deb"), {"-x", deb, x.dir()});
+  std::string program = slurp(x.path("usr/bin/sports"));
+  size_t at = program.find("Compiled ");
+  if (at == std::string::npos) return "";
+  at += 9;
+  return program.substr(at, program.find('\n', at) - at);
+}
+
+// compiled(t, utc): the time t as the compiler's __DATE__ " at " __TIME__ show it, in UTC (as
+// under SOURCE_DATE_EPOCH) or in local time.
+std::string compiled(time_t t, bool utc) {
+  struct tm parts;
+  if (utc) {
+    gmtime_r(&t, &parts);
+  } else {
+    localtime_r(&t, &parts);
+  }
+  char text[64];
+  std::strftime(text, sizeof text, "%b %e %Y at %H:%M:%S", &parts);
+  return text;
+}
+
+// Two builds of one commit, in two places, give the same package byte for byte, and its banner
+// shows the commit's date: the suite's package, built in the tree with the date taken from git,
+// and one built in the copy with that date given.
+TEST_F(Package, TheSameCommitBuildsTheSamePackage) {
+  std::vector<std::string> date =
+      lines(run(out->dir(), "/bin/sh",
+                {"-c", "git -C '" TEST_SOURCE_DIR "' log -1 --format=%ct 2>/dev/null"})
+                .out);
+  if (date.empty()) GTEST_SKIP() << "the tree is not a git checkout: there is no commit date";
+  Scratch again;
+  std::string second = packageelsewhere(again, date[0]);
+  ASSERT_FALSE(second.empty());
+  EXPECT_TRUE(slurp(deb) == slurp(second)) << "the packages differ: diffoscope " << deb << " "
+                                           << second;
+  EXPECT_EQ(banner(deb), compiled(std::stol(date[0]), true));
+}
+
+// A tree with no commit date (a copy, an unpacked archive) builds a banner of the day and time
+// of the build, as a build by hand does.
+TEST_F(Package, NoCommitDateKeepsTheTimeOfTheBuild) {
+  time_t before = std::time(nullptr);
+  Scratch again;
+  std::string built = packageelsewhere(again, "");
+  time_t after = std::time(nullptr);
+  ASSERT_FALSE(built.empty());
+  std::string shown = banner(built);
+  bool between = false;
+  for (time_t t = before; t <= after; ++t) between = between || shown == compiled(t, false);
+  EXPECT_TRUE(between) << shown << " is not between " << compiled(before, false) << " and "
+                       << compiled(after, false);
 }
 
 }  // namespace

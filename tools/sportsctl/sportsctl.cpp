@@ -23,6 +23,7 @@
 #include "platform/paths.h"
 #include "platform/signals.h"
 #include "platform/text.h"
+#include "platform/toolstart.h"
 
 namespace sportsctl {
 
@@ -304,10 +305,7 @@ const char USAGE[] =
 int run(int argc, char** argv) {
   platform::nofilesizesignal();  // a file size limit is a full disk, not the end of the run
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--version") {
-    platform::cputs("sportsctl " SPORTS_VERSION "\n");
-    return DONE;
-  }
+  if (platform::versionasked(argc, argv)) return platform::showversion("sportsctl");
   if (args.size() == 2 && args[0] == "attach") return attach(sitedir(args[1]));
   if (args.size() == 2 && args[0] == "status") return status(sitedir(args[1]));
   if (args.size() >= 3 && args[0] == "keys") {
@@ -327,4 +325,7 @@ int run(int argc, char** argv) {
 
 }  // namespace sportsctl
 
-int main(int argc, char** argv) { return sportsctl::run(argc, argv); }
+int main(int argc, char** argv) {
+  platform::openstandardfds();
+  return sportsctl::run(argc, argv);
+}
