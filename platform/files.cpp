@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dirsearch.h"
 #include "platform/faults.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -266,14 +267,16 @@ int removeleftovers(const std::string& path) {
   std::string dir, name;
   splitpath(path, dir, name);
   if (name.empty()) return 0;
-  const std::string prefix = "." + name + ".";
-  const size_t len = prefix.size() + 6;  // mkostemp's six characters
+  const size_t tail = 7;  // "." and mkostemp's six characters
   DIR* d = opendir(dir.empty() ? "/" : dir.c_str());
   if (!d) return 0;
   std::vector<std::string> doomed;
   while (struct dirent* e = readdir(d)) {
     std::string n = e->d_name;
-    if (n.size() != len || !startswithnocase(n, prefix)) continue;
+    if (n.size() < tail + 2 || n[0] != '.' || n[n.size() - tail] != '.' ||
+        !wildmatch(name, n.substr(1, n.size() - tail - 1))) {
+      continue;
+    }
     struct stat st;
     if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
       doomed.push_back(joinpath(dir, n));

@@ -80,9 +80,10 @@ class Replacement {
 // True when the name was removed.
 bool discardfile(const std::string& path);
 
-// removeleftovers(path): deletes the temporary files that a replacefile of `path` left behind when
-// it was stopped before its rename (a SIGKILL, a power loss): the regular files of its directory
-// named "." + the name + "." + six characters, the name without regard to case. Returns the
+// removeleftovers(path): deletes the temporary files that a replacement of `path` left behind
+// when it was stopped before its rename (a SIGKILL, a power loss): the regular files of its
+// directory named "." + the name + "." + six characters, the name without regard to case. The
+// name may be a DOS mask ("B_NEWS.*"), for the leftovers of a whole series of pages. Returns the
 // number deleted.
 int removeleftovers(const std::string& path);
 

@@ -274,9 +274,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::getdate(today);
-  // A run killed while it wrote a dump leaves its hidden temporary file behind.
-  for (const char* dumpfile : {"debug.dat", "BEEP.DMP", "DEBUG.SHL", "DEBUG.PRU"}) {
-    platform::removeleftovers(dumpfile);
+  // A run killed while it wrote a dump, or a story page over its predecessor, leaves its hidden
+  // temporary file behind.
+  for (const char* leftover : {"debug.dat", "BEEP.DMP", "DEBUG.SHL", "DEBUG.PRU", "B_INJURY.*",
+                               "B_NEWS.*", "B_WEATH.*"}) {
+    platform::removeleftovers(leftover);
   }
   debugload("debug.dat");
   sortgames();

@@ -200,15 +200,17 @@ TEST(SportsRun, AFinalDumpThatFailsEndsWithExitCode3) {
   EXPECT_TRUE(contains(site.s.read("ERRORS.LOG"), " - Couldn't write dump file debug.dat.\r\n"));
 }
 
-TEST(SportsRun, LeftoversOfAKilledDumpGoAtTheStart) {
+TEST(SportsRun, LeftoversOfAKilledDumpOrStoryPageGoAtTheStart) {
   Site site;
   site.s.write(".debug.dat.k3Jx0Q", "half a dump");
   site.s.write(".BEEP.DMP.a1b2c3", "half a dump");
+  site.s.write(".B_NEWS.001.x9Yz0Q", "half a page");  // a story page killed before its rename
   site.s.write(".notes.txt", "the site's own");
   e2e::Result r = site.run({"/V3600"}, {{0, "Q"}}, QUIET);
   EXPECT_EQ(r.code, 0);
   EXPECT_FALSE(site.s.exists(".debug.dat.k3Jx0Q"));
   EXPECT_FALSE(site.s.exists(".BEEP.DMP.a1b2c3"));
+  EXPECT_FALSE(site.s.exists(".B_NEWS.001.x9Yz0Q"));
   EXPECT_TRUE(site.s.exists(".notes.txt"));
 }
 

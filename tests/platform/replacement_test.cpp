@@ -84,6 +84,18 @@ TEST(Replacefile, LeftoversOfAnInterruptedReplaceAreRemoved) {
   EXPECT_EQ(removeleftovers(t.path("missing/debug.dat")), 0);
 }
 
+// A mask takes the leftovers of a whole series of pages, and nothing else.
+TEST(Replacefile, LeftoversOfASeriesGoByItsMask) {
+  Scratch t;
+  for (const char* name : {".B_NEWS.000.Ab3xZ9", ".b_news.012.000000", "B_NEWS.000",
+                           ".B_NEWS.000.toolong", ".B_INJURY.Y01.Ab3xZ9", ".B_NEWSX.Ab3xZ9"}) {
+    t.write(name, "x");
+  }
+  EXPECT_EQ(removeleftovers(t.path("B_NEWS.*")), 2);
+  EXPECT_EQ(t.list(), (std::vector<std::string>{".B_INJURY.Y01.Ab3xZ9", ".B_NEWS.000.toolong",
+                                                ".B_NEWSX.Ab3xZ9", "B_NEWS.000"}));
+}
+
 // A new file takes the permissions a newly created file gets: 0666 less the umask.
 TEST(Replacefile, ANewFileTakesTheUmask) {
   Scratch t;
