@@ -28,6 +28,7 @@
 #include "platform/sound.h"
 #include "tests/support/capture.h"
 #include "tests/support/child.h"
+#include "tests/support/pty.h"
 #include "tests/support/scratch.h"
 
 using namespace platform;
@@ -228,15 +229,9 @@ class Pty {
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   // True when the terminal is in its normal mode (line editing and echo).
-  bool normal() const {
-    struct termios t;
-    return tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
-  }
+  bool normal() const { return testsupport::terminalnormal(master_); }
   // True when the terminal is in raw mode without echo.
-  bool raw() const {
-    struct termios t;
-    return tcgetattr(master_, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
-  }
+  bool raw() const { return testsupport::terminalraw(master_); }
 
  private:
   int master_ = -1;

@@ -24,6 +24,18 @@
 
 namespace testsupport {
 
+// terminalnormal(fd): the terminal behind fd is in its normal mode (line editing and echo).
+inline bool terminalnormal(int fd) {
+  struct termios t;
+  return tcgetattr(fd, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
+}
+
+// terminalraw(fd): the terminal behind fd is in raw mode, without line editing or echo.
+inline bool terminalraw(int fd) {
+  struct termios t;
+  return tcgetattr(fd, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
+}
+
 class PtyRun {
  public:
   // PtyRun(program, args, dir, env): starts a program of the build (e2e::bin) in dir.
@@ -113,14 +125,8 @@ class PtyRun {
   }
 
   // The terminal's mode now: normal (line editing and echo) or raw (neither).
-  bool normal() const {
-    struct termios t;
-    return tcgetattr(master_, &t) == 0 && (t.c_lflag & ICANON) && (t.c_lflag & ECHO);
-  }
-  bool raw() const {
-    struct termios t;
-    return tcgetattr(master_, &t) == 0 && !(t.c_lflag & ICANON) && !(t.c_lflag & ECHO);
-  }
+  bool normal() const { return terminalnormal(master_); }
+  bool raw() const { return terminalraw(master_); }
 
  private:
   // readsome(ms): waits up to ms for output and takes it; false when none came or the terminal
