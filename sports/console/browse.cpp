@@ -1,6 +1,6 @@
 // browse.cpp: the browse keys of the operator console.
 //
-// The browse index (the description's `game`, not a game record) and the copy of the browsed game
+// The browse index (the loop's `game`, not a game record) and the copy of the browsed game
 // that the group keys compare with. The texts printed here ("no games", the GAME line) are what
 // operators know, line ends included; they are kept exactly.
 #include "sports/console/browse.h"

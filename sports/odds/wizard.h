@@ -33,7 +33,7 @@ void readwizardrow(const char* s);
 // matchtemplate(s, d): 1 if text s matches template d ('#' a digit, 'A' a letter or digit, '!' a
 // printable character from blank to tilde, 'Y' 'Y' or 'N', anything else itself) over the length
 // of d, else 0. The end of s within the template is a mismatch; s beyond it is not read. (The
-// description's `template`, a C++ keyword.)
+// system's own name is `template`, a C++ keyword.)
 int matchtemplate(const char* s, const char* d);
 
 // axtoi(s, len): the value of up to len decimal digits at s, after leading white space (which
